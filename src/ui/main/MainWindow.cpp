@@ -323,6 +323,7 @@ void MainWindow::openData(const QString& path, bool previous)
 void MainWindow::resetDisplaysForOpening()
 {
     player_->close();
+    thumbnail_->reset();
     player_->repaint();
     refreshPlaybackDisplay();
     infoPanel_->repaint();
@@ -396,6 +397,7 @@ void MainWindow::openAdjacentDate(bool previous)
 void MainWindow::closeAll()
 {
     player_->close();
+    thumbnail_->reset();
     player_->repaint();
     refreshPlaybackDisplay();
     chart_->clearPicture();
