@@ -1,5 +1,7 @@
 #include "restore/CabinetExtractor.h"
 
+#include "device/CardFile.h"
+#include "device/CardFileAttributes.h"
 #include "errors/Exception.h"
 #include "restore/CabinetError.h"
 #include "restore/CabinetNames.h"
@@ -32,24 +34,21 @@ QByteArray nativePath(const QString& path)
 // again when it ends.
 class ExtractionRun {
 public:
-    explicit ExtractionRun(ICardFileAttributes& attributes) : attributes_(attributes) {}
+    ExtractionRun() = default;
     ExtractionRun(const ExtractionRun&) = delete;
     ExtractionRun& operator=(const ExtractionRun&) = delete;
     ~ExtractionRun()
     {
         if (kept_)
             return;
-        for (const QString& path : created_) {
-            attributes_.unprotect(path);
-            ::unlink(nativePath(path).constData());
-        }
+        for (const QString& path : created_)
+            removeCardFile(path);
     }
 
     void created(const QString& path) { created_.push_back(path); }
     void keep() { kept_ = true; }
 
 private:
-    ICardFileAttributes& attributes_;
     std::vector<QString> created_;
     bool kept_ = false;
 };
@@ -67,7 +66,6 @@ struct Target {
 
 struct System : mspack_system {
     const MemoryCabinet* cabinet = nullptr;
-    ICardFileAttributes* attributes = nullptr;
     ExtractionRun* run = nullptr;
     bool targetFailed = false; // a target could not be made, written or closed
 };
@@ -95,7 +93,7 @@ int createTarget(System& system, const QString& path)
     const QByteArray native = nativePath(path);
     struct stat existing {};
     if (::lstat(native.constData(), &existing) == 0) {
-        system.attributes->unprotect(path);
+        cardFileAttributes().clear(path);
         if (::unlink(native.constData()) != 0)
             return -1;
     }
@@ -288,11 +286,10 @@ struct Extracted {
 
 } // namespace
 
-std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const QString& folder,
-                                    ICardFileAttributes& attributes)
+std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const QString& folder)
 {
     const MemoryCabinet source{cabinet};
-    ExtractionRun run(attributes);
+    ExtractionRun run;
     System system;
     system.open = openFile;
     system.close = closeFile;
@@ -306,7 +303,6 @@ std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const
     system.copy = copyBytes;
     system.null_ptr = nullptr;
     system.cabinet = &source;
-    system.attributes = &attributes;
     system.run = &run;
 
     int selfTest = MSPACK_ERR_OK;
@@ -345,7 +341,7 @@ std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const
     for (const Extracted& file : extracted) {
         if (const std::optional<std::int64_t> time = storedTime(*file.entry))
             setModificationTime(file.path, *time);
-        attributes.protect(file.path);
+        cardFileAttributes().protect(file.path);
         written.push_back(file.path);
     }
     run.keep();

@@ -1,5 +1,6 @@
 #include "restore/RecorderFiles.h"
 
+#include "device/CardFileAttributes.h"
 #include "errors/Exception.h"
 #include "imaging/ResourceImages.h"
 #include "restore/CabinetExtractor.h"
@@ -90,7 +91,7 @@ QString viewerNameOnCard()
     return resourceText(kViewerNameText);
 }
 
-std::vector<QString> extractRecorderFiles(const QString& cardFolder, ICardFileAttributes& attributes)
+std::vector<QString> extractRecorderFiles(const QString& cardFolder)
 {
     ResourceBytes archive{};
     try {
@@ -98,10 +99,10 @@ std::vector<QString> extractRecorderFiles(const QString& cardFolder, ICardFileAt
     } catch (const Exception&) {
         throw IOException(resourceText(kNoArchiveText));
     }
-    return extractCabinet({archive.data, archive.size}, cardFolder, attributes);
+    return extractCabinet({archive.data, archive.size}, cardFolder);
 }
 
-void copyViewerToCard(const QString& cardFolder, const QString& programPath, ICardFileAttributes& attributes)
+void copyViewerToCard(const QString& cardFolder, const QString& programPath)
 {
     const IOException failed(resourceText(kCopyFailedText));
     const QString target = cardFolder + QChar('/') + viewerNameOnCard();
@@ -125,7 +126,7 @@ void copyViewerToCard(const QString& cardFolder, const QString& programPath, ICa
     bool done = copyContents(source.get(), sourceInfo, copy);
     if (done) {
         if (targetExists)
-            attributes.unprotect(target);
+            cardFileAttributes().clear(target);
         done = ::rename(temporary.constData(), targetPath.constData()) == 0;
     }
     if (!done) {

@@ -1,5 +1,6 @@
 #include "CabinetFixtures.h"
 
+#include "device/FakeCardFileAttributes.h"
 #include "errors/Exception.h"
 #include "restore/CabinetError.h"
 #include "restore/CabinetExtractor.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 using namespace cabinet_test;
@@ -18,10 +20,10 @@ namespace {
 const QByteArray kA = QByteArray("recorder program A\n").repeated(300);
 const QByteArray kB = QByteArray("settings page B\n").repeated(50);
 
-QString failureOf(const QByteArray& cabinet, const QString& folder, ICardFileAttributes& attributes)
+QString failureOf(const QByteArray& cabinet, const QString& folder)
 {
     try {
-        extractCabinet(bytesOf(cabinet), folder, attributes);
+        extractCabinet(bytesOf(cabinet), folder);
     } catch (const IOException& e) {
         return e.message();
     }
@@ -40,7 +42,6 @@ protected:
     TempDir dir;
     // The card is a folder of its own, so that anything written beside it shows.
     const QString card = dir.file(QStringLiteral("card"));
-    ModeAttributes attributes;
 };
 
 } // namespace
@@ -95,7 +96,8 @@ TEST_F(CabinetExtractorTest, UnpacksEveryFileDatedAndProtectedAndAgainOverThePro
     const QByteArray cabinet = twoFiles();
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        const std::vector<QString> written = extractCabinet(bytesOf(cabinet), card, attributes);
+        FakeCardFileAttributes attributes;
+        const std::vector<QString> written = extractCabinet(bytesOf(cabinet), card);
         const QString a = card + "/A.BIN", b = card + "/SUB/B.BIN";
         EXPECT_EQ(written, (std::vector<QString>{a, b}));
         EXPECT_EQ(readAll(a), kA);
@@ -103,15 +105,18 @@ TEST_F(CabinetExtractorTest, UnpacksEveryFileDatedAndProtectedAndAgainOverThePro
         // The recorded clock figures read as local time.
         EXPECT_EQ(QFileInfo(a).lastModified(), QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30), Qt::LocalTime));
         EXPECT_EQ(QFileInfo(b).lastModified(), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58), Qt::LocalTime));
-        EXPECT_EQ(attributes.protectedPaths, (QSet<QString>{a, b}));
-        EXPECT_FALSE(QFileInfo(a).permissions() & QFile::WriteOwner);
+        EXPECT_TRUE(attributes.isProtected(a));
+        EXPECT_TRUE(attributes.isProtected(b));
+        // The second run clears the protection of what it replaces.
+        const FakeCardFileAttributes::Call clearA{FakeCardFileAttributes::Action::Clear, a};
+        EXPECT_EQ(std::count(attributes.calls.begin(), attributes.calls.end(), clearA), run);
         EXPECT_EQ(treeOf(card), (QStringList{"A.BIN", "SUB", "SUB/B.BIN"}));
     }
 }
 
 TEST_F(CabinetExtractorTest, AMissingFolderLeavesNoneOfTheFiles)
 {
-    EXPECT_EQ(failureOf(twoFiles(), card, attributes), cabinetErrorText(CabinetError::TargetFile));
+    EXPECT_EQ(failureOf(twoFiles(), card), cabinetErrorText(CabinetError::TargetFile));
     EXPECT_EQ(treeOf(card), QStringList());
 }
 
@@ -127,7 +132,7 @@ TEST_F(CabinetExtractorTest, HostileNamesWriteNothingAnywhere)
         const QByteArray placeholder(name.size(), 'n');
         const QByteArray cabinet = withName(buildCabinet({{"A.BIN", kA}, {QString::fromLatin1(placeholder), kB}}),
                                             placeholder, name);
-        EXPECT_EQ(failureOf(cabinet, card, attributes), cabinetErrorText(CabinetError::TargetFile));
+        EXPECT_EQ(failureOf(cabinet, card), cabinetErrorText(CabinetError::TargetFile));
         EXPECT_EQ(treeOf(dir.path()), (QStringList{"card", "card/SUB"}));
         EXPECT_EQ(QFileInfo::exists(outside), outsideExisted);
     }
@@ -157,7 +162,7 @@ TEST_F(CabinetExtractorTest, DamagedOrForeignCabinetsLeaveNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.defect);
-        EXPECT_EQ(failureOf(c.cabinet, card, attributes), cabinetErrorText(c.error));
+        EXPECT_EQ(failureOf(c.cabinet, card), cabinetErrorText(c.error));
         EXPECT_EQ(treeOf(card), QStringList());
     }
 }
@@ -166,7 +171,7 @@ TEST_F(CabinetExtractorTest, ACodePageNameComesOutAsItsJapaneseName)
 {
     // 録画.BIN in CP932 is as long as ABCD.BIN; gcab flags no ASCII name as UTF-8.
     const QByteArray cabinet = withName(buildCabinet({{"ABCD.BIN", kA}}), "ABCD.BIN", "\x98\x5E\x89\xE6.BIN");
-    extractCabinet(bytesOf(cabinet), card, attributes);
+    extractCabinet(bytesOf(cabinet), card);
     EXPECT_EQ(treeOf(card), QStringList{u"録画.BIN"_qs});
     EXPECT_EQ(readAll(card + u"/録画.BIN"_qs), kA);
 }
@@ -174,6 +179,6 @@ TEST_F(CabinetExtractorTest, ACodePageNameComesOutAsItsJapaneseName)
 TEST_F(CabinetExtractorTest, AFlaggedUtf8NameIsReadAsUtf8)
 {
     const QByteArray cabinet = buildCabinet({{u"録画.BIN"_qs, kB}});
-    extractCabinet(bytesOf(cabinet), card, attributes);
+    extractCabinet(bytesOf(cabinet), card);
     EXPECT_EQ(treeOf(card), QStringList{u"録画.BIN"_qs});
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "restore/CardFileAttributes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <span>
-#include <sys/stat.h>
 #include <vector>
 
 namespace cabinet_test {
@@ -90,22 +87,5 @@ inline QStringList treeOf(const QString& folder)
     }
     return found;
 }
-
-// Protection as on a card without the FAT attributes: the write bits go.
-// Remembers what was protected last.
-class ModeAttributes : public ICardFileAttributes {
-public:
-    void protect(const QString& path) override
-    {
-        protectedPaths.insert(path);
-        ::chmod(QFile::encodeName(path).constData(), 0444);
-    }
-    void unprotect(const QString& path) override
-    {
-        protectedPaths.remove(path);
-        ::chmod(QFile::encodeName(path).constData(), 0644);
-    }
-    QSet<QString> protectedPaths;
-};
 
 } // namespace cabinet_test

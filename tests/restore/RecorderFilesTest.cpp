@@ -1,5 +1,7 @@
 #include "CabinetFixtures.h"
 
+#include "device/CardFileAttributes.h"
+#include "device/FakeCardFileAttributes.h"
 #include "errors/Exception.h"
 #include "restore/RecorderFiles.h"
 #include "text/TextTable.h"
@@ -25,7 +27,7 @@ protected:
     QString copyFailure(const QString& source)
     {
         try {
-            copyViewerToCard(card, source, attributes);
+            copyViewerToCard(card, source);
         } catch (const IOException& e) {
             return e.message();
         }
@@ -37,7 +39,6 @@ protected:
     const QString card = dir.file(QStringLiteral("card"));
     const QString program = dir.file(QStringLiteral("kvr-viewer"));
     const QString copy = card + '/' + kViewerName;
-    ModeAttributes attributes;
 };
 
 } // namespace
@@ -45,7 +46,7 @@ protected:
 TEST_F(RecorderFilesTest, WithoutTheArchiveNothingIsUnpacked)
 {
     try {
-        extractRecorderFiles(card, attributes);
+        extractRecorderFiles(card);
         FAIL() << "extracted without an archive";
     } catch (const IOException& e) {
         EXPECT_EQ(e.message(), QString::fromUtf16(u"車載プログラムがバンドルされていないため、展開できません。"));
@@ -58,13 +59,19 @@ TEST_F(RecorderFilesTest, TheProgramIsCopiedWholeOverAnEarlierProtectedCopy)
     EXPECT_EQ(viewerNameOnCard(), kViewerName);
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
+        FakeCardFileAttributes attributes;
         EXPECT_EQ(copyFailure(program), QString());
-        EXPECT_TRUE(attributes.protectedPaths.isEmpty()) << "an earlier copy's protection stays";
+        // An earlier copy is made writable before it is replaced; the new
+        // one is left as the copy made it.
+        std::vector<FakeCardFileAttributes::Call> expected;
+        if (run > 0)
+            expected.push_back({FakeCardFileAttributes::Action::Clear, copy});
+        EXPECT_EQ(attributes.calls, expected);
         EXPECT_EQ(readAll(copy), kProgram);
         EXPECT_TRUE(QFileInfo(copy).isExecutable());
         EXPECT_EQ(QFileInfo(copy).lastModified(), QFileInfo(program).lastModified());
         EXPECT_EQ(treeOf(card), QStringList{kViewerName}); // no copy in progress left
-        attributes.protect(copy); // as an earlier restore of another kind might have left it
+        SystemCardFileAttributes().protect(copy);
     }
 }
 
