@@ -5,6 +5,7 @@
 #include "errors/Exception.h"
 #include "restore/CabinetError.h"
 #include "restore/CabinetNames.h"
+#include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
 #include <QDateTime>
@@ -21,9 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kCannotExtractText = 5040;
-constexpr int kSizeMismatchText = 5041;
 
 QByteArray nativePath(const QString& path)
 {
@@ -308,10 +306,10 @@ std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const
     int selfTest = MSPACK_ERR_OK;
     MSPACK_SYS_SELFTEST(selfTest);
     if (selfTest != MSPACK_ERR_OK)
-        throw IOException(resourceText(kCannotExtractText));
+        throw IOException(resourceText(RestoreText::CannotExtract));
     std::unique_ptr<mscab_decompressor, DecompressorDeleter> decompressor(mspack_create_cab_decompressor(&system));
     if (!decompressor)
-        throw IOException(resourceText(kCannotExtractText));
+        throw IOException(resourceText(RestoreText::CannotExtract));
     mscab_decompressor* d = decompressor.get();
 
     std::unique_ptr<mscabd_cabinet, CabinetCloser> cab(d->open(d, reinterpret_cast<const char*>(&source)),
@@ -336,7 +334,7 @@ std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const
 
     for (const Extracted& file : extracted)
         if (!hasSize(file.path, file.entry->length))
-            throw IOException(resourceText(kSizeMismatchText));
+            throw IOException(resourceText(RestoreText::SizeMismatch));
     std::vector<QString> written;
     for (const Extracted& file : extracted) {
         if (const std::optional<std::int64_t> time = storedTime(*file.entry))

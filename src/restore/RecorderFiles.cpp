@@ -4,6 +4,7 @@
 #include "errors/Exception.h"
 #include "imaging/ResourceImages.h"
 #include "restore/CabinetExtractor.h"
+#include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
 #include <QFile>
@@ -16,9 +17,6 @@
 namespace {
 
 constexpr int kArchiveResource = 309;
-constexpr int kNoArchiveText = 5006;
-constexpr int kCopyFailedText = 5007;
-constexpr int kViewerNameText = 5085;
 
 class FileDescriptor {
 public:
@@ -88,7 +86,7 @@ bool copyContents(int from, const struct stat& source, FileDescriptor& to)
 
 QString viewerNameOnCard()
 {
-    return resourceText(kViewerNameText);
+    return resourceText(RestoreText::ViewerName);
 }
 
 std::vector<QString> extractRecorderFiles(const QString& cardFolder)
@@ -97,14 +95,14 @@ std::vector<QString> extractRecorderFiles(const QString& cardFolder)
     try {
         archive = resourceData(QStringLiteral("BINARY"), kArchiveResource);
     } catch (const Exception&) {
-        throw IOException(resourceText(kNoArchiveText));
+        throw IOException(resourceText(RestoreText::NoArchive));
     }
     return extractCabinet({archive.data, archive.size}, cardFolder);
 }
 
 void copyViewerToCard(const QString& cardFolder, const QString& programPath)
 {
-    const IOException failed(resourceText(kCopyFailedText));
+    const IOException failed(resourceText(RestoreText::CopyFailed));
     const QString target = cardFolder + QChar('/') + viewerNameOnCard();
     const QByteArray targetPath = QFile::encodeName(target);
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QResource>
 #include <QString>
 #include <QStringList>
 
@@ -87,5 +88,33 @@ inline QStringList treeOf(const QString& folder)
     }
     return found;
 }
+
+// Makes `cabinet` the program's own archive (":/BINARY/309") while it lives,
+// as a build with KVR_RECORDER_ARCHIVE carries one.
+class EmbeddedArchive {
+public:
+    explicit EmbeddedArchive(const QByteArray& cabinet) : rcc_(staging_.file(QStringLiteral("archive.rcc")))
+    {
+        QFile archive(staging_.file(QStringLiteral("archive.cab")));
+        EXPECT_TRUE(archive.open(QIODevice::WriteOnly));
+        archive.write(cabinet);
+        archive.close();
+        QFile qrc(staging_.file(QStringLiteral("archive.qrc")));
+        EXPECT_TRUE(qrc.open(QIODevice::WriteOnly));
+        qrc.write(R"(<RCC><qresource prefix="/BINARY"><file alias="309">archive.cab</file></qresource></RCC>)");
+        qrc.close();
+        EXPECT_EQ(QProcess::execute(QStringLiteral(KVR_RCC), {QStringLiteral("--binary"), QStringLiteral("-no-compress"),
+                                                              qrc.fileName(), QStringLiteral("-o"), rcc_}),
+                  0);
+        EXPECT_TRUE(QResource::registerResource(rcc_));
+    }
+    ~EmbeddedArchive() { QResource::unregisterResource(rcc_); }
+    EmbeddedArchive(const EmbeddedArchive&) = delete;
+    EmbeddedArchive& operator=(const EmbeddedArchive&) = delete;
+
+private:
+    TempDir staging_;
+    QString rcc_;
+};
 
 } // namespace cabinet_test

@@ -103,3 +103,10 @@ TEST_F(RecorderFilesTest, AFailedCopyKeepsTheEarlierOneAndLeavesNoPart)
     EXPECT_EQ(readAll(copy), QByteArray("earlier copy"));
     EXPECT_EQ(treeOf(card), QStringList{kViewerName});
 }
+
+TEST_F(RecorderFilesTest, TheArchiveTheProgramCarriesIsUnpacked)
+{
+    const EmbeddedArchive embedded(buildCabinet({{QStringLiteral("A.BIN"), kProgram.left(1000)}}));
+    EXPECT_EQ(extractRecorderFiles(card), std::vector<QString>{card + "/A.BIN"});
+    EXPECT_EQ(readAll(card + "/A.BIN"), kProgram.left(1000));
+}

@@ -4,6 +4,7 @@
 #include "errors/Exception.h"
 #include "playback/view/VideoPlayer.h"
 #include "recording/Catalogue.h"
+#include "restore/ui/RestoreCardCommand.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/about/HelpPage.h"
 #include "text/TextTable.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcMessages, "kvr.messages", QtWarningMsg)
@@ -161,6 +163,9 @@ void MainWindow::buildMenu()
         connect(action, &QAction::triggered, this,
                 [this, id = item.id] { routeErrorsVoid([&] { runCommand(id); }); });
     }
+    // The card restore has no menu item, only its key.
+    auto* restore = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
+    connect(restore, &QShortcut::activated, this, [this] { routeErrorsVoid([&] { runCommand(RestoreCardCommand); }); });
 }
 
 // Centred on the screen, and never with the title bar out of reach.
@@ -208,6 +213,9 @@ void MainWindow::runCommand(int id)
         dialog.runModal(this);
         break;
     }
+    case RestoreCardCommand:
+        restoreCard(this, cardFolder);
+        break;
     default:
         break;
     }
