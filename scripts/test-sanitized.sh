@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The core libraries' tests under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the recording fuzzer for a while (seconds: $1, default 60).
+# then the recording and cabinet fuzzers for a while each (seconds: $1, default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -15,3 +15,10 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 build-fuzz/bin/fuzz-recording-seed "$corpus/seed.DAT"
 build-fuzz/bin/fuzz-recording -max_total_time="$seconds" -max_len=200000 -rss_limit_mb=4096 "$corpus"
+
+# The cabinet fuzzer starts from a small cabinet gcab makes.
+mkdir -p "$corpus/cab-src/SUB" "$corpus/cabinets"
+printf 'recorder program\n' >"$corpus/cab-src/A.BIN"
+printf 'page\n' >"$corpus/cab-src/SUB/B.BIN"
+(cd "$corpus/cab-src" && gcab -c -z "$corpus/cabinets/seed.cab" A.BIN SUB/B.BIN)
+TMPDIR="$corpus" build-fuzz/bin/fuzz-cabinet -max_total_time="$seconds" -max_len=20000 -rss_limit_mb=4096 "$corpus/cabinets"
