@@ -5,6 +5,7 @@
 #include "errors/Exception.h"
 #include "restore/CabinetError.h"
 #include "restore/CabinetNames.h"
+#include "restore/PosixFile.h"
 #include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
@@ -125,8 +126,12 @@ mspack_file* openFile(mspack_system* self, const char* name, int mode)
 void closeFile(mspack_file* file)
 {
     std::unique_ptr<Handle> handle(&handleOf(file));
-    // A write the system kept back can still fail here.
-    if (handle->fd >= 0 && ::close(handle->fd) != 0)
+    if (handle->fd < 0)
+        return;
+    // Onto the card now, so that a write the system kept back cannot fail
+    // unseen after the restore has reported success.
+    const bool synced = ::fsync(handle->fd) == 0;
+    if (::close(handle->fd) != 0 || !synced)
         handle->system->targetFailed = true;
 }
 
@@ -146,16 +151,9 @@ int writeFile(mspack_file* file, void* buffer, int bytes)
     Handle& handle = handleOf(file);
     if (handle.fd < 0 || bytes < 0)
         return -1;
-    const auto* data = static_cast<const char*>(buffer);
-    for (int done = 0; done < bytes;) {
-        const ssize_t written = ::write(handle.fd, data + done, static_cast<std::size_t>(bytes - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            handle.system->targetFailed = true;
-            return -1;
-        }
-        done += static_cast<int>(written);
+    if (!writeAll(handle.fd, static_cast<const char*>(buffer), static_cast<std::size_t>(bytes))) {
+        handle.system->targetFailed = true;
+        return -1;
     }
     return bytes;
 }

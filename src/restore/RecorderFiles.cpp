@@ -4,6 +4,7 @@
 #include "errors/Exception.h"
 #include "imaging/ResourceImages.h"
 #include "restore/CabinetExtractor.h"
+#include "restore/PosixFile.h"
 #include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
@@ -18,45 +19,9 @@ namespace {
 
 constexpr int kArchiveResource = 309;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and tells whether everything written reached the file.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Copies the whole of `from` to `to`, with its permissions and modification
-// time; true when every byte arrived and the file was closed cleanly.
+// time; true when every byte arrived on the medium and the file was closed
+// cleanly.
 bool copyContents(int from, const struct stat& source, FileDescriptor& to)
 {
     char buffer[64 * 1024];
@@ -79,7 +44,7 @@ bool copyContents(int from, const struct stat& source, FileDescriptor& to)
     const timespec times[2] = {source.st_atim, source.st_mtim};
     ::fchmod(to.get(), source.st_mode & 0777);
     ::futimens(to.get(), times);
-    return to.close();
+    return ::fsync(to.get()) == 0 && to.close();
 }
 
 } // namespace
