@@ -182,3 +182,16 @@ TEST_F(CabinetExtractorTest, AFlaggedUtf8NameIsReadAsUtf8)
     extractCabinet(bytesOf(cabinet), card);
     EXPECT_EQ(treeOf(card), QStringList{u"録画.BIN"_qs});
 }
+
+// Far beyond the 259 characters of the old path buffers.
+TEST_F(CabinetExtractorTest, LongPathsAreNeverCut)
+{
+    QString deep = card;
+    for (int level = 0; level < 6; ++level)
+        deep += '/' + QString(60, QChar('a' + level));
+    ASSERT_TRUE(QDir().mkpath(deep + "/SUB"));
+    ASSERT_GT(deep.size(), 400);
+    const std::vector<QString> written = extractCabinet(bytesOf(twoFiles()), deep);
+    EXPECT_EQ(written, (std::vector<QString>{deep + "/A.BIN", deep + "/SUB/B.BIN"}));
+    EXPECT_EQ(readAll(deep + "/SUB/B.BIN"), kB);
+}
