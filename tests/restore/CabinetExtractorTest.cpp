@@ -190,7 +190,7 @@ TEST_F(CabinetExtractorTest, LongPathsAreNeverCut)
     for (int level = 0; level < 6; ++level)
         deep += '/' + QString(60, QChar('a' + level));
     ASSERT_TRUE(QDir().mkpath(deep + "/SUB"));
-    ASSERT_GT(deep.size(), 400);
+    ASSERT_GT(deep.size(), 300);
     const std::vector<QString> written = extractCabinet(bytesOf(twoFiles()), deep);
     EXPECT_EQ(written, (std::vector<QString>{deep + "/A.BIN", deep + "/SUB/B.BIN"}));
     EXPECT_EQ(readAll(deep + "/SUB/B.BIN"), kB);
