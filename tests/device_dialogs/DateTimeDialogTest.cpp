@@ -81,17 +81,19 @@ TEST(NumberTextTest, LeavingAnEditKeepsANumberInRangeOrTheLastValidOne)
 
 TEST_F(DateTimeDialogTest, OpensAtThePresentWithinTheRecordersDates)
 {
+    const QDateTime before = QDateTime::currentDateTime();
     D dialog{QString()};
-    runDialogWith<D>(dialog, [](D& d) {
+    runDialogWith<D>(dialog, [&](D& d) {
+        const QDateTime after = QDateTime::currentDateTime();
         EXPECT_EQ(d.windowTitle(), QString::fromUtf16(u"日時設定"));
         EXPECT_TRUE(d.findChild<QLabel*>(QString::number(D::kText))->text().contains('\n'));
         auto* date = d.findChild<QDateEdit*>(QString::number(D::kDate));
         EXPECT_EQ(date->minimumDate(), QDate(2001, 1, 1));
         EXPECT_EQ(date->maximumDate(), QDate(2099, 12, 31));
-        const QDateTime now = QDateTime::currentDateTime();
-        EXPECT_EQ(date->date(), now.date());
-        EXPECT_EQ(edit(d, D::kHourEdit)->text().toInt(), now.time().hour());
-        EXPECT_LE(edit(d, D::kMinuteEdit)->text().toInt(), 59);
+        const QTime shown(edit(d, D::kHourEdit)->text().toInt(), edit(d, D::kMinuteEdit)->text().toInt());
+        const QDateTime opened(date->date(), shown);
+        EXPECT_GE(opened, QDateTime(before.date(), QTime(before.time().hour(), before.time().minute())));
+        EXPECT_LE(opened, after);
     });
     EXPECT_TRUE(chooser.prompts.isEmpty()) << "nothing is asked before OK";
 }

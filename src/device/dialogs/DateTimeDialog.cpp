@@ -57,7 +57,7 @@ void DateTimeDialog::build()
     date_ = new QDateEdit(this);
     date_->setObjectName(QString::number(kDate));
     date_->setGeometry(units.rect(35, 55, 53, 12));
-    date_->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    date_->setDisplayFormat(QLocale(QLocale::Japanese, QLocale::Japan).dateFormat(QLocale::ShortFormat));
     date_->setCalendarPopup(true);
     date_->setDateRange(kFirstClockDate, kLastClockDate);
 
