@@ -1,6 +1,5 @@
 #include "DeviceDialogTestKit.h"
 
-#include "device/FakeCardFileAttributes.h"
 #include "device/SettingsFile.h"
 #include "device/dialogs/DateTimeDialog.h"
 #include "device/dialogs/NumberSpin.h"
@@ -44,22 +43,7 @@ void setClock(D& d, QDate date, const QString& hour, const QString& minute)
     edit(d, D::kMinuteEdit)->setText(minute);
 }
 
-class DateTimeDialogTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { qtApp(); }
-    TempDir card;
-    MessageBoxRecorder boxes;
-    CardFolderScript chooser;
-    FakeCardFileAttributes attributes;
-
-    QStringList texts() const
-    {
-        QStringList list;
-        for (const auto& b : boxes.shown)
-            list << b.text;
-        return list;
-    }
-};
+using DateTimeDialogTest = DeviceDialogTest;
 
 } // namespace
 

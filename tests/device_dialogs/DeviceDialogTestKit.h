@@ -2,6 +2,7 @@
 
 #include "../device/SettingsTestKit.h"
 #include "device/CardFile.h"
+#include "device/FakeCardFileAttributes.h"
 #include "device/dialogs/CardFolderChooser.h"
 #include "support/QtApp.h"
 #include "support/UiRecorders.h"
@@ -56,3 +57,22 @@ void press(D& dialog, int id)
 {
     dialog.template findChild<QAbstractButton*>(QString::number(id))->click();
 }
+
+// A card folder and every seam a settings dialog talks through.
+class DeviceDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { qtApp(); }
+    TempDir card;
+    MessageBoxRecorder boxes;
+    CardFolderScript chooser;
+    FakeCardFileAttributes attributes;
+
+    // The texts of the message boxes shown so far, in order.
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const auto& b : boxes.shown)
+            list << b.text;
+        return list;
+    }
+};

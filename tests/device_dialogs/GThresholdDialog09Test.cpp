@@ -1,6 +1,5 @@
 #include "DeviceDialogTestKit.h"
 
-#include "device/FakeCardFileAttributes.h"
 #include "device/SettingsFile.h"
 #include "device/dialogs/DeviceCommands.h"
 #include "device/dialogs/GThresholdDialog09.h"
@@ -14,14 +13,8 @@ namespace {
 
 using D = GThresholdDialog09;
 
-class GThresholdDialog09Test : public ::testing::Test {
+class GThresholdDialog09Test : public DeviceDialogTest {
 protected:
-    static void SetUpTestSuite() { qtApp(); }
-    TempDir card;
-    MessageBoxRecorder boxes;
-    CardFolderScript chooser;
-    FakeCardFileAttributes attributes;
-
     void writeFirmware(const QByteArray& records)
     {
         writeFile(firmwareFilePath(card.path()), QByteArray(16, '\x5A') + standardHeader() + records);
@@ -38,14 +31,6 @@ protected:
                     d.findChild<QRadioButton*>(QString::number(D::kBuzzerOn + i))->isChecked();
         });
         return checked;
-    }
-
-    QStringList texts() const
-    {
-        QStringList list;
-        for (const auto& b : boxes.shown)
-            list << b.text;
-        return list;
     }
 };
 

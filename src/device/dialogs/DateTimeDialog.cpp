@@ -45,10 +45,7 @@ DateTimeDialog::DateTimeDialog(const QString& cardFolder) : Dialog(kTemplate), c
 
 void DateTimeDialog::build()
 {
-    setWindowTitle(QString::fromUtf16(u"日時設定"));
-    setFont(dialogFont());
-    const DialogUnits units(font());
-    setFixedSize(units.size(194, 109));
+    const DialogUnits units = applyTemplate(this, QString::fromUtf16(u"日時設定"), 194, 109);
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
 
     addStatic(this, kText, units.rect(7, 7, 177, 29), topLeft)->setText(QString::fromUtf16(kExplanation));

@@ -41,10 +41,7 @@ GThresholdDialog09::GThresholdDialog09(const QString& cardFolder) : Dialog(kTemp
 
 void GThresholdDialog09::build()
 {
-    setWindowTitle(QString::fromUtf16(u"本体設定"));
-    setFont(dialogFont());
-    const DialogUnits units(font());
-    setFixedSize(units.size(193, 175));
+    const DialogUnits units = applyTemplate(this, QString::fromUtf16(u"本体設定"), 193, 175);
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
 
     addStatic(this, 0, units.rect(30, 17, 132, 10), topLeft)->setText(QString::fromUtf16(u"本体ブザーのON/OFFを設定します。 "));

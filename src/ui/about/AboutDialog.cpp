@@ -26,10 +26,7 @@ AboutDialog::AboutDialog() : Dialog(kTemplate)
 
 void AboutDialog::build()
 {
-    setWindowTitle(QString::fromUtf16(kTitle));
-    setFont(dialogFont());
-    const DialogUnits units(font());
-    setFixedSize(units.size(172, 161));
+    const DialogUnits units = applyTemplate(this, QString::fromUtf16(kTitle), 172, 161);
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     addStatic(this, kProductName, units.rect(7, 17, 158, 8), centred);

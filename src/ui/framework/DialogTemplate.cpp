@@ -21,6 +21,15 @@ QFont dialogFont()
     return font;
 }
 
+DialogUnits applyTemplate(QWidget* dialog, const QString& title, int width, int height)
+{
+    dialog->setWindowTitle(title);
+    dialog->setFont(dialogFont());
+    const DialogUnits units(dialog->font());
+    dialog->setFixedSize(units.size(width, height));
+    return units;
+}
+
 QLabel* addStatic(QWidget* dialog, int id, const QRect& rect, Qt::Alignment alignment)
 {
     auto* label = new QLabel(dialog);

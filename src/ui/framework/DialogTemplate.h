@@ -28,6 +28,10 @@ private:
 // The font every dialog template names, with the Japanese fonts at hand.
 QFont dialogFont();
 
+// Gives `dialog` its template's title, font and fixed size (in dialog units)
+// and returns the units its controls are placed in.
+DialogUnits applyTemplate(QWidget* dialog, const QString& title, int width, int height);
+
 // A static text control of a template; id 0 for one that nothing refers to.
 // Every control carries its id as its object name.
 QLabel* addStatic(QWidget* dialog, int id, const QRect& rect, Qt::Alignment alignment);
