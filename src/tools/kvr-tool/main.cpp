@@ -4,6 +4,7 @@
 
 #include "JsonWriter.h"
 #include "RestoreCommand.h"
+#include "SettingsCommand.h"
 
 #include "errors/Exception.h"
 #include "recording/Catalogue.h"
@@ -194,6 +195,7 @@ int usage()
                "       kvr-tool scan FILE\n"
                "       kvr-tool telemetry FILE\n"
                "       kvr-tool demo DIR\n"
+               "       kvr-tool settings show|set|reset DIR ...\n"
                "       kvr-tool restore DIR [--standard-settings] [--archive FILE.cab]\n",
                stderr);
     return kExitUsage;
@@ -217,6 +219,8 @@ int run(int argc, char** argv)
         return telemetry(first);
     if (command == "demo" && argc == 3)
         return demo(first);
+    if (command == "settings")
+        return settingsCommand(argc - 1, argv + 1);
     if (command == "restore") {
         const int code = restoreCommand(argc, argv);
         return code == kExitUsage ? usage() : code;
