@@ -2,18 +2,19 @@
 
 #include "errors/Exception.h"
 #include "recording/RecordingFormat.h"
+#include "recording/RegularFile.h"
 #include "text/TextTable.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kDataFileNameLength = 12; // DDDD_DDD.DAT
-constexpr qint64 kHeaderBytesRead = 8;  // two bytes, then the BCD date-time
+constexpr ssize_t kHeaderBytesRead = 8;  // two bytes, then the BCD date-time
 
 bool isAsciiDigit(QChar c)
 {
@@ -54,15 +55,16 @@ Folder folderOf(const QString& chosenPath)
 // regular file (a folder, a pipe) or holds fewer than 8 bytes.
 std::int64_t headerTime(const QString& path)
 {
-    // A pipe would block the open and a folder cannot be read: only plain
-    // files (or links to them) are opened.
-    if (!QFileInfo(path).isFile())
-        failScan();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const int fd = openRegularFile(path);
+    if (fd < 0)
         failScan();
     std::array<std::uint8_t, kHeaderBytesRead> header{};
-    if (file.read(reinterpret_cast<char*>(header.data()), kHeaderBytesRead) != kHeaderBytesRead)
+    ssize_t got;
+    do
+        got = ::pread(fd, header.data(), header.size(), 0);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    if (got != kHeaderBytesRead)
         failScan();
     return RecordingFormat::bcdDateTime(header.data() + RecordingFormat::FileHeader::DateTime).value_or(0);
 }

@@ -4,6 +4,7 @@
 #include "imaging/ImageCodecs.h"
 #include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
+#include "recording/RegularFile.h"
 #include "text/TextTable.h"
 
 #include <QDir>
@@ -28,22 +29,6 @@ namespace {
 
 // ---- Data file access: positioned reads, so readFrame on the loader's
 // thread and the index never share a file position.
-
-// The file at `path` opened read-only, or -1 when it cannot be opened or is
-// not a regular file (a folder or a device is no recording).
-int openRegularFile(const QString& path, std::int64_t& size)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    size = st.st_size;
-    return fd;
-}
 
 // Up to `count` bytes from `position`; fewer only at the end of the file or
 // on an error.
@@ -647,7 +632,7 @@ void VideoArchive::open(const QString& path, ILoadingProgress& progress)
     close();
     try {
         std::int64_t fileSize = 0;
-        dataFile_ = openRegularFile(path, fileSize);
+        dataFile_ = openRegularFile(path, &fileSize);
         if (dataFile_ < 0)
             throwCannotRead();
         std::unique_ptr<SoundFileWriter> sound = SoundFileWriter::create(soundFilePath_);
