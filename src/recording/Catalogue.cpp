@@ -1,20 +1,19 @@
 #include "recording/Catalogue.h"
 
 #include "errors/Exception.h"
+#include "recording/FileAccess.h"
 #include "recording/RecordingFormat.h"
-#include "recording/RegularFile.h"
 #include "text/TextTable.h"
 
 #include <QDir>
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kDataFileNameLength = 12; // DDDD_DDD.DAT
-constexpr ssize_t kHeaderBytesRead = 8;  // two bytes, then the BCD date-time
+constexpr std::size_t kHeaderBytesRead = 8;  // two bytes, then the BCD date-time
 
 bool isAsciiDigit(QChar c)
 {
@@ -59,12 +58,9 @@ std::int64_t headerTime(const QString& path)
     if (fd < 0)
         failScan();
     std::array<std::uint8_t, kHeaderBytesRead> header{};
-    ssize_t got;
-    do
-        got = ::pread(fd, header.data(), header.size(), 0);
-    while (got < 0 && errno == EINTR);
+    const std::size_t got = readAt(fd, 0, header.data(), header.size());
     ::close(fd);
-    if (got != kHeaderBytesRead)
+    if (got != header.size())
         failScan();
     return RecordingFormat::bcdDateTime(header.data() + RecordingFormat::FileHeader::DateTime).value_or(0);
 }
