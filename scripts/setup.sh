@@ -12,6 +12,7 @@ packages=(
   python3
   xvfb xauth fonts-ipafont-gothic
   libpulse-dev pulseaudio pulseaudio-utils
+  openbox xdotool python3-xlib   # the GUI soak (scripts/soak-gui.sh)
 )
 
 missing=()
