@@ -26,12 +26,17 @@ int openRegularFile(const QString& path, std::int64_t* size)
     return fd;
 }
 
-std::size_t readAt(int fd, std::int64_t position, void* buffer, std::size_t count)
+namespace {
+
+// Runs `step(done)` (one read or write of the bytes from `done` on) until
+// `count` bytes are through, resuming after signals; stops early at the end
+// of the file or on an error. Returns the bytes through.
+template <class Step>
+std::size_t repeatUntilDone(std::size_t count, Step step)
 {
-    auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(position + done));
+        const ssize_t n = step(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -39,6 +44,22 @@ std::size_t readAt(int fd, std::int64_t position, void* buffer, std::size_t coun
         done += static_cast<std::size_t>(n);
     }
     return done;
+}
+
+} // namespace
+
+std::size_t readAt(int fd, std::int64_t position, void* buffer, std::size_t count)
+{
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    return repeatUntilDone(count, [&](std::size_t done) {
+        return ::pread(fd, out + done, count - done, static_cast<off_t>(position + static_cast<std::int64_t>(done)));
+    });
+}
+
+std::size_t writeAll(int fd, const void* data, std::size_t count)
+{
+    const auto* in = static_cast<const std::uint8_t*>(data);
+    return repeatUntilDone(count, [&](std::size_t done) { return ::write(fd, in + done, count - done); });
 }
 
 int createUnnamedTemporaryFile()

@@ -18,6 +18,10 @@ int openRegularFile(const QString& path, std::int64_t* size = nullptr);
 // resumed); fewer only at the end of the file or on an error.
 std::size_t readAt(int fd, std::int64_t position, void* buffer, std::size_t count);
 
+// `count` bytes at the file position; fewer when the disk is full or a
+// write fails.
+std::size_t writeAll(int fd, const void* data, std::size_t count);
+
 // A new file in the system's temporary folder that never has a name (or
 // loses it at once where the file system cannot make unnamed files), open
 // for reading and writing: it goes with its last descriptor however the

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -86,22 +85,6 @@ bool playable(const WaveFormat& f)
            f.bitsPerSample == 8;
 }
 
-// Up to `count` bytes at the file position; fewer when the disk is full or
-// the write fails.
-std::size_t writeUpTo(int fd, const std::uint8_t* data, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd, data + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
 } // namespace
 
 // ---- writing
@@ -110,13 +93,13 @@ bool WaveWriter::begin(int fd)
 {
     fd_ = fd;
     const WavHeader header = headerFor(0, 0); // the sizes follow in finish()
-    return writeUpTo(fd_, header.data(), header.size()) == header.size();
+    return writeAll(fd_, header.data(), header.size()) == header.size();
 }
 
 void WaveWriter::write(const std::uint8_t* data, std::size_t count)
 {
     const std::size_t allowed = admit(count);
-    const std::size_t done = writeUpTo(fd_, data, allowed);
+    const std::size_t done = writeAll(fd_, data, allowed);
     written_ += static_cast<std::int64_t>(done);
     if (done > 0)
         lastSample_ = data[done - 1];
@@ -140,7 +123,7 @@ void WaveWriter::finish()
     const auto dataBytes = static_cast<std::uint32_t>(written_);
     const WavHeader header = headerFor(dataBytes + kRiffSizeBeyondData, dataBytes);
     if (::lseek(fd_, 0, SEEK_SET) == 0)
-        writeUpTo(fd_, header.data(), header.size());
+        writeAll(fd_, header.data(), header.size());
 }
 
 std::size_t WaveWriter::admit(std::size_t count)
