@@ -272,7 +272,7 @@ class Soak:
         c = self.counts
         print(f"soak: {self.args.seconds} s: {c['clicks']} clicks, {c['drags']} drags, {c['keys']} keys, "
               f"{c['typed']} paths typed into the open dialog, {len(self.visited)} files visited "
-              f"(of {len(self.card_files) + 1} readable or not), {c['restarts']} restarts after a normal close")
+              f"(of {len(self.card_files) + 1} offered, some unreadable), {c['restarts']} restarts after a normal close")
         print(f"soak: {len(reports)} sanitizer reports, {c['hangs']} hangs, {c['leftovers']} leftover "
               f"temporary files, SIGTERM exit status {status}, peak RSS {self.peak_rss_kb // 1024} MB")
         return 1 if self.failures else 0
