@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The core libraries' tests under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the recording fuzzer for a while (seconds: $1, default 60).
+# then the recording fuzzer for a while (seconds: $1, default 60) and the
+# settings reader's fuzzer for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -12,6 +13,9 @@ scripts/with-pulseaudio.sh ctest --preset asan
 cmake --preset fuzz
 cmake --build --preset fuzz
 corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
+settings_corpus=$(mktemp -d)
+trap 'rm -rf "$corpus" "$settings_corpus"' EXIT
 build-fuzz/bin/fuzz-recording-seed "$corpus/seed.DAT"
 build-fuzz/bin/fuzz-recording -max_total_time="$seconds" -max_len=200000 -rss_limit_mb=4096 "$corpus"
+build-fuzz/bin/fuzz-settings-seed "$settings_corpus"
+build-fuzz/bin/fuzz-settings -max_total_time=20 -max_len=4096 "$settings_corpus"

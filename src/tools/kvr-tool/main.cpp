@@ -3,6 +3,7 @@
 // and for handing telemetry on.
 
 #include "JsonWriter.h"
+#include "SettingsCommand.h"
 
 #include "errors/Exception.h"
 #include "recording/Catalogue.h"
@@ -192,7 +193,8 @@ int usage()
                "       kvr-tool frame FILE INDEX OUT.png\n"
                "       kvr-tool scan FILE\n"
                "       kvr-tool telemetry FILE\n"
-               "       kvr-tool demo DIR\n",
+               "       kvr-tool demo DIR\n"
+               "       kvr-tool settings show|set|reset DIR ...\n",
                stderr);
     return kExitUsage;
 }
@@ -215,6 +217,8 @@ int run(int argc, char** argv)
         return telemetry(first);
     if (command == "demo" && argc == 3)
         return demo(first);
+    if (command == "settings")
+        return settingsCommand(argc - 1, argv + 1);
     return usage();
 }
 

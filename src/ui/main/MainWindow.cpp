@@ -1,6 +1,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "device/dialogs/DataFileChooser.h"
+#include "device/dialogs/DeviceCommands.h"
 #include "errors/Exception.h"
 #include "playback/view/VideoPlayer.h"
 #include "recording/Catalogue.h"
@@ -202,6 +203,12 @@ void MainWindow::runCommand(int id)
         } catch (const Exception&) {
             showMessageBox(this, resourceText(TextId::HelpUnavailable), TextId::CaptionWarning, MessageIcon::Warning);
         }
+        break;
+    case DeviceSettingsCommand:
+        runDeviceSettingsCommand(this, cardFolder);
+        break;
+    case DateTimeCommand:
+        runDateTimeCommand(this, cardFolder);
         break;
     case AboutCommand: {
         AboutDialog dialog;
