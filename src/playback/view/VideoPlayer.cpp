@@ -18,7 +18,6 @@ namespace {
 constexpr int kInitialWidth = 640;
 constexpr int kInitialHeight = 480;
 constexpr int kTickIntervalMs = 35;
-constexpr double kMsPerFrame = 1000.0 / 28.0;
 constexpr double kInitialGamma = 1.2;
 
 // The folder of a path: trailing slashes dropped, then everything from the
@@ -328,7 +327,7 @@ bool VideoPlayer::openEntry(int index)
     repaint();
     host_.refreshPlaybackDisplay();
     frameReceived_ = false;
-    msPerFrame_ = kMsPerFrame;
+    msPerFrame_ = RecordingFormat::kSlotPeriodMs;
     tickIntervalMs_ = kTickIntervalMs;
     folder_ = folderOf(*path);
     showLoadingProgress(10);

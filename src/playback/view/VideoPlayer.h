@@ -7,6 +7,7 @@
 #include "playback/WaveAudioPlayer.h"
 #include "recording/Catalogue.h"
 #include "recording/ILoadingProgress.h"
+#include "recording/RecordingFormat.h"
 #include "ui/framework/Window.h"
 
 #include <QImage>
@@ -129,7 +130,7 @@ private:
     State state_ = Closed;
     int currentFrame_ = 0;
     int tickIntervalMs_ = 100;
-    double msPerFrame_ = 35.7142;
+    double msPerFrame_ = RecordingFormat::kSlotPeriodMs;
     bool endReached_ = false;
     bool frameReceived_ = false;
     int entryIndex_ = 0;
