@@ -156,7 +156,14 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
     for (const auto& [key, value] : layout.tags)
         av_dict_set(&m.format->metadata, key.toUtf8().constData(), value.toUtf8().constData(), 0);
 
-    check(avformat_write_header(m.format, nullptr));
+    AVDictionary* options = nullptr;
+    // Matroska's per-element CRC-32 would cost more than all the copying; the
+    // manifest's SHA-256 covers the whole clip instead.
+    if (layout.container == ClipContainer::Matroska)
+        av_dict_set(&options, "write_crc32", "0", 0);
+    const int written = avformat_write_header(m.format, &options);
+    av_dict_free(&options);
+    check(written);
     m.packet = av_packet_alloc();
     if (!m.packet)
         fail();

@@ -8,6 +8,8 @@
 #include "ui/about/HelpPage.h"
 #include "text/TextTable.h"
 #include "ui/controls/PlayTrackBar.h"
+#include "ui/evidence/EvidenceCommands.h"
+#include "ui/evidence/EvidenceMenu.h"
 #include "ui/framework/ErrorRouter.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/SystemColours.h"
@@ -161,6 +163,8 @@ void MainWindow::buildMenu()
         connect(action, &QAction::triggered, this,
                 [this, id = item.id] { routeErrorsVoid([&] { runCommand(id); }); });
     }
+    insertEvidenceItems(menus_[0], menus_[0]->actions().back(),
+                        [this](int id) { routeErrorsVoid([&] { runCommand(id); }); });
 }
 
 // Centred on the screen, and never with the title bar out of reach.
@@ -208,9 +212,25 @@ void MainWindow::runCommand(int id)
         dialog.runModal(this);
         break;
     }
+    case EvidenceCommand::ExportClip:
+        exportRecordingClip(this, openRecording());
+        break;
+    case EvidenceCommand::SaveSnapshot:
+        saveShownPicture(this, openRecording());
+        break;
+    case EvidenceCommand::SaveTelemetry:
+        saveRecordingTelemetry(this, openRecording());
+        break;
     default:
         break;
     }
+}
+
+OpenRecording MainWindow::openRecording() const
+{
+    if (player_->state() == VideoPlayer::Closed)
+        return {};
+    return {player_->dataFilePath(), player_->shownFrame()};
 }
 
 void MainWindow::layoutPanels(int w, int h)

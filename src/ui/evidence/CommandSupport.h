@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/evidence/OpenRecording.h"
+
+#include <QString>
+
+class QWidget;
+
+// What the three evidence commands share.
+namespace evidence {
+
+// True when a recording is open; otherwise the user is told so.
+bool requireRecording(QWidget* owner, const OpenRecording& recording);
+
+// A failure, in the words of its exception, under the warning caption.
+void showFailure(QWidget* owner, const QString& text);
+
+// The recording's file name without its extension, for suggested names.
+QString baseName(const OpenRecording& recording);
+
+} // namespace evidence
