@@ -139,8 +139,7 @@ QJsonObject manifest(const Provenance& p, SlotRange range, bool wholeRecording, 
         {QStringLiteral("soundBytes"), static_cast<qint64>(r.soundBytes)},
         {QStringLiteral("clipFile"), QFileInfo(r.clipPath).fileName()},
         {QStringLiteral("clipSha256"), r.clipSha256},
-        {QStringLiteral("exportedAt"), QDateTime::currentDateTime().toOffsetFromUtc(
-                                           QDateTime::currentDateTime().offsetFromUtc()).toString(Qt::ISODate)},
+        {QStringLiteral("exportedAt"), isoDateTimeWithOffset(QDateTime::currentSecsSinceEpoch())},
     };
 }
 

@@ -10,7 +10,6 @@
 #include <QSaveFile>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
