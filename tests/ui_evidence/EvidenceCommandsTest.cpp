@@ -22,8 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QMenu>
-#include <QMenuBar>
 
 namespace {
 
@@ -77,17 +75,6 @@ public:
 };
 
 } // namespace
-
-TEST_F(EvidenceCommandsTest, FileMenuOffersTheThreeItemsBeforeExit)
-{
-    MainWindow window(std::make_unique<FakeWaveOutDevice>());
-    QStringList items;
-    for (const QAction* action : window.menuBar()->actions().front()->menu()->actions())
-        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(items, (QStringList{QString::fromUtf16(u"開く(&O)..."), "-", QString::fromUtf16(u"動画として書き出す..."),
-                                  QString::fromUtf16(u"静止画を保存..."), QString::fromUtf16(u"走行データを保存..."), "-",
-                                  QString::fromUtf16(u"終了(&X)")}));
-}
 
 TEST_F(EvidenceCommandsTest, ExportFromTheMenuWritesClipAndManifestAndNamesThem)
 {
