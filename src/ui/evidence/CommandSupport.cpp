@@ -1,6 +1,8 @@
 #include "ui/evidence/CommandSupport.h"
 
 #include "export/ExportTexts.h"
+#include "recording/ILoadingProgress.h"
+#include "recording/VideoArchive.h"
 #include "text/TextTable.h"
 #include "ui/framework/MessageBox.h"
 
@@ -19,6 +21,12 @@ bool requireRecording(QWidget* owner, const OpenRecording& recording)
 void showFailure(QWidget* owner, const QString& text)
 {
     showMessageBox(owner, text, TextId::CaptionWarning, MessageIcon::Warning);
+}
+
+void reopen(VideoArchive& archive, const OpenRecording& recording)
+{
+    SilentLoadingProgress progress;
+    archive.open(recording.path, progress);
 }
 
 QString baseName(const OpenRecording& recording)

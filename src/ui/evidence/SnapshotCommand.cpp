@@ -3,7 +3,6 @@
 #include "errors/Exception.h"
 #include "export/ExportTexts.h"
 #include "export/Snapshot.h"
-#include "recording/ILoadingProgress.h"
 #include "recording/VideoArchive.h"
 #include "text/TextTable.h"
 #include "ui/evidence/CommandSupport.h"
@@ -20,15 +19,15 @@ void saveShownPicture(QWidget* owner, const OpenRecording& recording)
         evidence::showFailure(owner, resourceText(TextId::NoPictureShown));
         return;
     }
-    const QString suggested = QStringLiteral("%1_%2.png").arg(evidence::baseName(recording)).arg(recording.shownFrame, 5, 10, QChar('0'));
+    const QString suggested =
+        QStringLiteral("%1_%2.png").arg(evidence::baseName(recording)).arg(recording.shownFrame, 5, 10, QChar('0'));
     const std::optional<QString> target =
         chooseEvidenceTarget(owner, {TextId::SnapshotTargetTitle, TextId::SnapshotFilter, suggested, "png"});
     if (!target)
         return;
     try {
         VideoArchive archive;
-        SilentLoadingProgress progress;
-        archive.open(recording.path, progress);
+        evidence::reopen(archive, recording);
         const QImage picture = snapshotImage(archive, QFileInfo(recording.path).fileName(), recording.shownFrame);
         if (picture.isNull()) {
             evidence::showFailure(owner, resourceText(TextId::NoPictureShown));

@@ -3,7 +3,6 @@
 #include "errors/Exception.h"
 #include "export/ExportTexts.h"
 #include "export/TelemetryCsv.h"
-#include "recording/ILoadingProgress.h"
 #include "recording/VideoArchive.h"
 #include "text/TextTable.h"
 #include "ui/evidence/CommandSupport.h"
@@ -22,8 +21,7 @@ void saveRecordingTelemetry(QWidget* owner, const OpenRecording& recording)
         return;
     try {
         VideoArchive archive;
-        SilentLoadingProgress progress;
-        archive.open(recording.path, progress);
+        evidence::reopen(archive, recording);
         const QByteArray csv = telemetryCsv(archive);
         QSaveFile file(*target);
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
