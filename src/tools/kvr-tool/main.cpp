@@ -5,6 +5,8 @@
 #include "EvidenceCommands.h"
 #include "ExitCodes.h"
 #include "JsonWriter.h"
+#include "RestoreCommand.h"
+#include "SettingsCommand.h"
 
 #include "errors/Exception.h"
 #include "export/Snapshot.h"
@@ -174,7 +176,9 @@ int usage()
                "       kvr-tool telemetry FILE\n"
                "       kvr-tool export FILE OUT.mkv|OUT.avi [--from SECONDS] [--to SECONDS]\n"
                "       kvr-tool jpeg FILE INDEX OUT.jpg\n"
-               "       kvr-tool demo DIR\n",
+               "       kvr-tool demo DIR\n"
+               "       kvr-tool settings show|set|reset DIR ...\n"
+               "       kvr-tool restore DIR [--standard-settings] [--archive FILE.cab]\n",
                stderr);
     return kExitUsage;
 }
@@ -201,6 +205,12 @@ int run(int argc, char** argv)
         return jpegCommand(first, argument(argv[3]), argument(argv[4]));
     if (command == "demo" && argc == 3)
         return demo(first);
+    if (command == "settings")
+        return settingsCommand(argc - 1, argv + 1);
+    if (command == "restore") {
+        const int code = restoreCommand(argc, argv);
+        return code == kExitUsage ? usage() : code;
+    }
     return usage();
 }
 

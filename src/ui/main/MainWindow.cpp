@@ -1,9 +1,11 @@
 #include "ui/main/MainWindow.h"
 
 #include "device/dialogs/DataFileChooser.h"
+#include "device/dialogs/DeviceCommands.h"
 #include "errors/Exception.h"
 #include "playback/view/VideoPlayer.h"
 #include "recording/Catalogue.h"
+#include "restore/ui/RestoreCardCommand.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/about/HelpPage.h"
 #include "text/TextTable.h"
@@ -29,6 +31,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcMessages, "kvr.messages", QtWarningMsg)
@@ -165,6 +168,9 @@ void MainWindow::buildMenu()
     }
     insertEvidenceItems(menus_[0], menus_[0]->actions().back(),
                         [this](int id) { routeErrorsVoid([&] { runCommand(id); }); });
+    // The card restore has no menu item, only its key.
+    auto* restore = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
+    connect(restore, &QShortcut::activated, this, [this] { routeErrorsVoid([&] { runCommand(RestoreCardCommand); }); });
 }
 
 // Centred on the screen, and never with the title bar out of reach.
@@ -207,6 +213,12 @@ void MainWindow::runCommand(int id)
             showMessageBox(this, resourceText(TextId::HelpUnavailable), TextId::CaptionWarning, MessageIcon::Warning);
         }
         break;
+    case DeviceSettingsCommand:
+        runDeviceSettingsCommand(this, cardFolder);
+        break;
+    case DateTimeCommand:
+        runDateTimeCommand(this, cardFolder);
+        break;
     case AboutCommand: {
         AboutDialog dialog;
         dialog.runModal(this);
@@ -220,6 +232,9 @@ void MainWindow::runCommand(int id)
         break;
     case EvidenceCommand::SaveTelemetry:
         saveRecordingTelemetry(this, openRecording());
+        break;
+    case RestoreCardCommand:
+        restoreCard(this, cardFolder);
         break;
     default:
         break;
@@ -343,6 +358,7 @@ void MainWindow::openData(const QString& path, bool previous)
 void MainWindow::resetDisplaysForOpening()
 {
     player_->close();
+    thumbnail_->reset();
     player_->repaint();
     refreshPlaybackDisplay();
     infoPanel_->repaint();
@@ -416,6 +432,7 @@ void MainWindow::openAdjacentDate(bool previous)
 void MainWindow::closeAll()
 {
     player_->close();
+    thumbnail_->reset();
     player_->repaint();
     refreshPlaybackDisplay();
     chart_->clearPicture();
