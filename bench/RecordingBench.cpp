@@ -2,8 +2,14 @@
 //   BM_OpenRecording  vs BM_SequentialRead: indexing reads only record headers,
 //                        so it should cost less than reading the file once;
 //   BM_ReadFrame      vs BM_JpegDecode: restoring a frame should add little to
-//                        decoding its JPEG.
+//                        decoding its JPEG;
+//   BM_ExportClip     vs BM_SequentialRead: an export copies pictures and sound
+//                        without decoding; BM_Sha256Recording is the part of it
+//                        that hashing the source costs (the clip is hashed too).
 
+#include "export/ClipExport.h"
+#include "export/ExportProgress.h"
+#include "export/Sha256.h"
 #include "imaging/ImageCodecs.h"
 #include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
@@ -12,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <fcntl.h>
@@ -73,6 +80,28 @@ void BM_SequentialRead(benchmark::State& state)
     state.counters["MiB"] = static_cast<double>(total) / (1 << 20);
 }
 BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond);
+
+// The whole recording to Matroska: opening, both hashes, the manifest.
+void BM_ExportClip(benchmark::State& state)
+{
+    SilentExportProgress progress;
+    const QString target = QDir::tempPath() + "/kvr-bench-export.mkv";
+    ClipExportResult result;
+    for (auto _ : state)
+        result = exportClip({benchRecording(), target, 0.0, std::nullopt}, progress);
+    state.counters["frames"] = result.frames;
+    state.counters["MiB"] = static_cast<double>(QFile(target).size()) / (1 << 20);
+    QFile::remove(target);
+    QFile::remove(result.manifestPath);
+}
+BENCHMARK(BM_ExportClip)->Unit(benchmark::kMillisecond);
+
+void BM_Sha256Recording(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sha256OfFile(benchRecording()));
+}
+BENCHMARK(BM_Sha256Recording)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFrame(benchmark::State& state)
 {

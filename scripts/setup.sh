@@ -14,6 +14,7 @@ packages=(
   libpulse-dev pulseaudio pulseaudio-utils
   libmspack-dev gcab
   openbox xdotool python3-xlib   # the GUI soak (scripts/soak-gui.sh)
+  libavformat-dev libavcodec-dev libavutil-dev libssl-dev ffmpeg
 )
 
 missing=()

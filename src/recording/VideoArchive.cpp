@@ -543,20 +543,28 @@ const FrameRecord* VideoArchive::slotAt(int index) const
     return slots_[index].get();
 }
 
-std::unique_ptr<Image> VideoArchive::readFrame(int index) const
+std::vector<std::uint8_t> VideoArchive::readJpeg(int index) const
 {
     const FrameRecord* picture = isOpen() ? slotAt(index) : nullptr;
     if (!picture || picture->recordLength <= 16 || picture->recordLength > kMaxRecordLength)
-        return nullptr;
+        return {};
     const std::uint32_t size = pictureSize(*picture);
     if (size < kPayloadMarkerSize || size > kMaxPictureSize)
-        return nullptr;
+        return {};
     std::vector<std::uint8_t> data(size);
     if (!readPictureBytes(dataFile_, *picture, 0, size, data.data()))
-        return nullptr;
+        return {};
     const auto marker = payloadMarker();
     if (!std::equal(marker.begin(), marker.end(), data.begin()))
-        return nullptr;
+        return {};
     std::copy(kJpegStartBytes.begin(), kJpegStartBytes.end(), data.begin());
-    return decodeJpeg(data.data(), data.size());
+    return data;
+}
+
+std::unique_ptr<Image> VideoArchive::readFrame(int index) const
+{
+    const std::vector<std::uint8_t> jpeg = readJpeg(index);
+    if (jpeg.empty())
+        return nullptr;
+    return decodeJpeg(jpeg.data(), jpeg.size());
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ILoadingProgress;
 class WaveWriter;
@@ -34,6 +35,10 @@ public:
 
     // The decoded picture of a slot, or null. Never raises.
     std::unique_ptr<Image> readFrame(int index) const;
+    // The JPEG that readFrame decodes, byte for byte: the stored picture with
+    // its payload marker replaced by the JPEG start bytes. Empty when the
+    // slot yields no picture. Never raises.
+    std::vector<std::uint8_t> readJpeg(int index) const;
 
     bool isOpen() const { return dataFile_ >= 0; }
     int slotCount() const { return slotCount_; }

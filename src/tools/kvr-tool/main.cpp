@@ -2,11 +2,15 @@
 // viewer does and prints what it found, for checking the reader from outside
 // and for handing telemetry on.
 
+#include "EvidenceCommands.h"
+#include "ExitCodes.h"
 #include "JsonWriter.h"
 #include "RestoreCommand.h"
 #include "SettingsCommand.h"
 
 #include "errors/Exception.h"
+#include "export/Snapshot.h"
+#include "export/TelemetryCsv.h"
 #include "recording/Catalogue.h"
 #include "recording/ILoadingProgress.h"
 #include "recording/VideoArchive.h"
@@ -14,19 +18,12 @@
 #include "recording/WaveFile.h"
 #include "tools/demo/DemoRecording.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitNoPicture = 3;
 
 QString argument(const char* text)
 {
@@ -133,11 +130,7 @@ int frame(const QString& path, const QString& indexText, const QString& out)
     const std::unique_ptr<Image> image = archive.readFrame(index);
     if (!image)
         return kExitNoPicture;
-    QImage picture(image->width(), image->height(), QImage::Format_RGB32);
-    for (int y = 0; y < image->height(); ++y)
-        std::memcpy(picture.scanLine(y), image->memoryRow(image->height() - 1 - y),
-                    static_cast<std::size_t>(image->stride()));
-    if (!picture.save(out, "PNG")) {
+    if (!toQImage(*image).save(out, "PNG")) {
         printLine(stderr, "cannot write " + out.toStdString());
         return kExitFailure;
     }
@@ -158,25 +151,12 @@ int scan(const QString& path)
     return kExitOk;
 }
 
-std::string localIsoTime(std::int64_t seconds)
-{
-    if (seconds == 0)
-        return {};
-    return QDateTime::fromSecsSinceEpoch(seconds).toString(Qt::ISODate).toStdString();
-}
-
 int telemetry(const QString& path)
 {
     VideoArchive archive;
     openArchive(archive, path);
-    printLine(stdout, "frame,time,gX,gY,gZ,G,speed,event");
-    for (int i = 0; i < archive.slotCount(); ++i) {
-        const FrameRecord& r = *archive.slotAt(i);
-        char row[256];
-        std::snprintf(row, sizeof row, "%d,%s,%.4f,%.4f,%.4f,%.4f,%d,%d", i, localIsoTime(r.time).c_str(), r.gX,
-                      r.gY, r.gZ, r.gMagnitude, r.speed, r.eventMark == 0x20 ? 1 : 0);
-        printLine(stdout, row);
-    }
+    const QByteArray csv = telemetryCsv(archive);
+    std::fwrite(csv.constData(), 1, static_cast<std::size_t>(csv.size()), stdout);
     return kExitOk;
 }
 
@@ -194,6 +174,8 @@ int usage()
                "       kvr-tool frame FILE INDEX OUT.png\n"
                "       kvr-tool scan FILE\n"
                "       kvr-tool telemetry FILE\n"
+               "       kvr-tool export FILE OUT.mkv|OUT.avi [--from SECONDS] [--to SECONDS]\n"
+               "       kvr-tool jpeg FILE INDEX OUT.jpg\n"
                "       kvr-tool demo DIR\n"
                "       kvr-tool settings show|set|reset DIR ...\n"
                "       kvr-tool restore DIR [--standard-settings] [--archive FILE.cab]\n",
@@ -217,6 +199,10 @@ int run(int argc, char** argv)
         return scan(first);
     if (command == "telemetry" && argc == 3)
         return telemetry(first);
+    if (command == "export" && argc >= 4)
+        return exportCommand(first, argument(argv[3]), argc - 4, argv + 4);
+    if (command == "jpeg" && argc == 5)
+        return jpegCommand(first, argument(argv[3]), argument(argv[4]));
     if (command == "demo" && argc == 3)
         return demo(first);
     if (command == "settings")

@@ -10,6 +10,8 @@
 #include "ui/about/HelpPage.h"
 #include "text/TextTable.h"
 #include "ui/controls/PlayTrackBar.h"
+#include "ui/evidence/EvidenceCommands.h"
+#include "ui/evidence/EvidenceMenu.h"
 #include "ui/framework/ErrorRouter.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/SystemColours.h"
@@ -164,6 +166,8 @@ void MainWindow::buildMenu()
         connect(action, &QAction::triggered, this,
                 [this, id = item.id] { routeErrorsVoid([&] { runCommand(id); }); });
     }
+    insertEvidenceItems(menus_[0], menus_[0]->actions().back(),
+                        [this](int id) { routeErrorsVoid([&] { runCommand(id); }); });
     // The card restore has no menu item, only its key.
     auto* restore = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
     connect(restore, &QShortcut::activated, this, [this] { routeErrorsVoid([&] { runCommand(RestoreCardCommand); }); });
@@ -220,12 +224,28 @@ void MainWindow::runCommand(int id)
         dialog.runModal(this);
         break;
     }
+    case EvidenceCommand::ExportClip:
+        exportRecordingClip(this, openRecording());
+        break;
+    case EvidenceCommand::SaveSnapshot:
+        saveShownPicture(this, openRecording());
+        break;
+    case EvidenceCommand::SaveTelemetry:
+        saveRecordingTelemetry(this, openRecording());
+        break;
     case RestoreCardCommand:
         restoreCard(this, cardFolder);
         break;
     default:
         break;
     }
+}
+
+OpenRecording MainWindow::openRecording() const
+{
+    if (player_->state() == VideoPlayer::Closed)
+        return {};
+    return {player_->dataFilePath(), player_->shownFrame()};
 }
 
 void MainWindow::layoutPanels(int w, int h)

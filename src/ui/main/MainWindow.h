@@ -3,6 +3,7 @@
 #include "imaging/ResourceImages.h"
 #include "playback/IWaveOutDevice.h"
 #include "playback/view/VideoPlayer.h"
+#include "ui/evidence/OpenRecording.h"
 #include "ui/framework/Window.h"
 #include "ui/main/Animation.h"
 
@@ -115,6 +116,7 @@ private:
     void closeRequested(QEvent* event);
     bool confirmExit();
     void placeWindow();
+    OpenRecording openRecording() const;
 
     QMenuBar* menuBar_ = nullptr;
     std::array<QMenu*, 3> menus_{};

@@ -1,0 +1,280 @@
+#include "export/ClipExport.h"
+
+#include "export/ClipWriter.h"
+#include "export/EvidenceTime.h"
+#include "export/ExportException.h"
+#include "export/ExportProgress.h"
+#include "export/ExportTexts.h"
+#include "export/JpegSize.h"
+#include "export/Sha256.h"
+#include "recording/ILoadingProgress.h"
+#include "recording/RecordingFormat.h"
+#include "recording/VideoArchive.h"
+#include "text/TextTable.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kFramesPerSecond = 28;
+constexpr double kMsPerSlot = RecordingFormat::kSlotPeriodMs;
+// Share of the progress bar for each step: opening, hashing the source,
+// copying; hashing the clip takes the rest.
+constexpr int kOpenedPercent = 20;
+constexpr int kHashedPercent = 25;
+constexpr int kCopiedPercent = 95;
+
+[[noreturn]] void fail(int textId)
+{
+    throw ExportException(resourceText(textId));
+}
+
+// The archive's progress folded into the first part of the export's, and
+// the user's cancel remembered for when the open returns.
+class OpeningProgress : public ILoadingProgress {
+public:
+    explicit OpeningProgress(IExportProgress& progress) : progress_(progress) {}
+    void showLoadingProgress(int percent) override { progress_.showExportProgress(percent * kOpenedPercent / 100); }
+    void pumpEvents() override { cancelled_ = progress_.exportCancelled() || cancelled_; }
+    void showWarning(const QString& text) override { progress_.showWarning(text); }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    IExportProgress& progress_;
+    bool cancelled_ = false;
+};
+
+// The sound the viewer plays for the open recording: the data bytes of its
+// WAV from sample `first` up to sample `end` (or to the end when absent).
+// Nothing when the recording has no sound file.
+std::optional<QByteArray> soundSamples(const VideoArchive& archive, std::int64_t first, std::optional<std::int64_t> end)
+{
+    QFile wav(archive.soundFilePath());
+    if (archive.soundFilePath().isEmpty() || !wav.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = wav.read(RecordingFormat::kWavHeaderSize);
+    if (header.size() < RecordingFormat::kWavHeaderSize)
+        return std::nullopt;
+    const auto* dataSizeField = reinterpret_cast<const std::uint8_t*>(header.constData()) + 40;
+    const std::int64_t stated = std::int64_t{dataSizeField[0]} | std::int64_t{dataSizeField[1]} << 8 |
+                                std::int64_t{dataSizeField[2]} << 16 | std::int64_t{dataSizeField[3]} << 24;
+    const std::int64_t available = std::min<std::int64_t>(stated, wav.size() - RecordingFormat::kWavHeaderSize);
+    const std::int64_t stop = std::min(end.value_or(available), available);
+    if (first >= stop)
+        return QByteArray();
+    if (!wav.seek(RecordingFormat::kWavHeaderSize + first))
+        return std::nullopt;
+    QByteArray samples = wav.read(stop - first);
+    if (samples.size() != stop - first)
+        return std::nullopt;
+    return samples;
+}
+
+// Where the clip came from, for the clip's own tags and for the manifest.
+struct Provenance {
+    QString sourceName;
+    QString sourceSha256;
+    QString recordingStart;
+    QString firstFrameTime;
+    QString lastFrameTime;
+
+    std::vector<std::pair<QString, QString>> tags() const
+    {
+        // title, date and comment are the keys AVI keeps (INAM, ICRD, ICMT);
+        // Matroska keeps every key.
+        const QString summary = QStringLiteral("source=%1 sha256=%2 start=%3 first=%4 last=%5")
+                                    .arg(sourceName, sourceSha256, recordingStart, firstFrameTime, lastFrameTime);
+        return {
+            {QStringLiteral("title"), sourceName},
+            {QStringLiteral("date"), recordingStart},
+            {QStringLiteral("comment"), summary},
+            {QStringLiteral("SOURCE_FILE"), sourceName},
+            {QStringLiteral("SOURCE_SHA256"), sourceSha256},
+            {QStringLiteral("RECORDING_START"), recordingStart},
+            {QStringLiteral("FIRST_FRAME_TIME"), firstFrameTime},
+            {QStringLiteral("LAST_FRAME_TIME"), lastFrameTime},
+        };
+    }
+};
+
+// The first picture of the range that states its size: the clip's frame
+// size, and what slots before it show.
+struct FirstPicture {
+    std::vector<std::uint8_t> jpeg;
+    PictureSize size;
+};
+
+std::optional<FirstPicture> firstPicture(const VideoArchive& archive, SlotRange range)
+{
+    for (int i = range.from; i < range.to; ++i) {
+        std::vector<std::uint8_t> jpeg = archive.readJpeg(i);
+        if (const auto size = jpegPictureSize(jpeg.data(), jpeg.size()))
+            return FirstPicture{std::move(jpeg), *size};
+    }
+    return std::nullopt;
+}
+
+QJsonObject manifest(const Provenance& p, SlotRange range, bool wholeRecording, const ClipExportResult& r)
+{
+    return QJsonObject{
+        {QStringLiteral("sourceFile"), p.sourceName},
+        {QStringLiteral("sourceSha256"), p.sourceSha256},
+        {QStringLiteral("recordingStart"), p.recordingStart},
+        {QStringLiteral("firstFrameTime"), p.firstFrameTime},
+        {QStringLiteral("lastFrameTime"), p.lastFrameTime},
+        {QStringLiteral("fromSlot"), range.from},
+        {QStringLiteral("toSlot"), range.to},
+        {QStringLiteral("wholeRecording"), wholeRecording},
+        {QStringLiteral("framesPerSecond"), kFramesPerSecond},
+        {QStringLiteral("frames"), r.frames},
+        {QStringLiteral("repeatedFrames"), r.repeatedFrames},
+        {QStringLiteral("soundRate"), RecordingFormat::kSoundRate},
+        {QStringLiteral("soundBytes"), static_cast<qint64>(r.soundBytes)},
+        {QStringLiteral("clipFile"), QFileInfo(r.clipPath).fileName()},
+        {QStringLiteral("clipSha256"), r.clipSha256},
+        {QStringLiteral("exportedAt"), isoDateTimeWithOffset(QDateTime::currentSecsSinceEpoch())},
+    };
+}
+
+} // namespace
+
+SlotRange slotRangeForSeconds(double fromSeconds, std::optional<double> toSeconds, int slotCount)
+{
+    // Slot i starts at i / 28 s; a tiny margin keeps 1.0 s on slot 28.
+    const auto firstSlotFrom = [](double seconds) {
+        return static_cast<std::int64_t>(std::ceil(seconds * kFramesPerSecond - 1e-9));
+    };
+    if (!std::isfinite(fromSeconds) || fromSeconds < 0 || (toSeconds && !(*toSeconds > fromSeconds)))
+        fail(TextId::BadExportRange);
+    const std::int64_t from = firstSlotFrom(fromSeconds);
+    const std::int64_t to = toSeconds ? std::min<std::int64_t>(firstSlotFrom(*toSeconds), slotCount) : slotCount;
+    if (from >= to)
+        fail(TextId::BadExportRange);
+    return SlotRange{static_cast<int>(from), static_cast<int>(to)};
+}
+
+std::int64_t soundSampleAtSlot(int slot)
+{
+    const int ms = static_cast<int>(slot * kMsPerSlot);
+    return static_cast<std::int64_t>(std::trunc(double(RecordingFormat::kSoundRate) * ms / 1000.0));
+}
+
+ClipExportResult exportClip(const ClipExportRequest& request, IExportProgress& progress)
+{
+    const std::optional<ClipContainer> container = clipContainerFor(request.target);
+    if (!container)
+        fail(TextId::UnsupportedClipType);
+
+    ClipExportResult result;
+    VideoArchive archive;
+    OpeningProgress opening(progress);
+    archive.open(request.source, opening);
+    if (opening.cancelled() || progress.exportCancelled()) {
+        result.cancelled = true;
+        return result;
+    }
+
+    if (archive.slotCount() == 0)
+        fail(TextId::NoPictureToExport);
+    const SlotRange range = slotRangeForSeconds(request.fromSeconds, request.toSeconds, archive.slotCount());
+    const bool toTheEnd = range.to == archive.slotCount();
+    const std::optional<FirstPicture> first = firstPicture(archive, range);
+    if (!first)
+        fail(TextId::NoPictureToExport);
+
+    Provenance provenance;
+    provenance.sourceName = QFileInfo(request.source).fileName();
+    const std::optional<QString> sourceSha = sha256OfFile(request.source);
+    if (!sourceSha)
+        fail(TextId::ClipNotWritten);
+    provenance.sourceSha256 = *sourceSha;
+    provenance.recordingStart = isoDateTimeWithOffset(archive.startTime());
+    provenance.firstFrameTime = isoDateTimeWithOffset(archive.slotAt(range.from)->time);
+    provenance.lastFrameTime = isoDateTimeWithOffset(archive.slotAt(range.to - 1)->time);
+    progress.showExportProgress(kHashedPercent);
+
+    // A range that reaches the end of the recording keeps the sound to its
+    // end, which may run a little past the last picture.
+    const std::int64_t firstSample = soundSampleAtSlot(range.from);
+    const std::optional<QByteArray> sound =
+        soundSamples(archive, firstSample, toTheEnd ? std::nullopt : std::optional(soundSampleAtSlot(range.to)));
+    const auto* samples = sound ? reinterpret_cast<const std::uint8_t*>(sound->constData()) : nullptr;
+    const std::int64_t sampleCount = sound ? sound->size() : 0;
+
+    QSaveFile out(request.target);
+    if (!out.open(QIODevice::WriteOnly))
+        fail(TextId::ClipNotWritten);
+    ClipLayout layout;
+    layout.container = *container;
+    layout.width = first->size.width;
+    layout.height = first->size.height;
+    layout.withSound = sound.has_value();
+    layout.tags = provenance.tags();
+    ClipWriter writer(out, layout);
+
+    // Slots that copy their neighbour's record (gap fill) would read the
+    // same bytes again: remember where the last picture was read from.
+    std::vector<std::uint8_t> shown = first->jpeg;
+    std::int64_t readPosition = -1;
+    bool readFailed = false;
+    int reportedPercent = -1;
+    for (int i = range.from; i < range.to; ++i) {
+        const FrameRecord& record = *archive.slotAt(i);
+        if (record.blockPositions[0] != readPosition) {
+            readPosition = record.blockPositions[0];
+            std::vector<std::uint8_t> jpeg = archive.readJpeg(i);
+            readFailed = jpeg.empty();
+            if (!readFailed)
+                shown = std::move(jpeg);
+        }
+        if (readFailed)
+            ++result.repeatedFrames;
+        const int frame = i - range.from;
+        writer.writePicture(shown, frame);
+
+        const std::int64_t begin = soundSampleAtSlot(i) - firstSample;
+        const std::int64_t end = i + 1 < range.to ? soundSampleAtSlot(i + 1) - firstSample : sampleCount;
+        if (begin < sampleCount && end > begin)
+            writer.writeSound(samples + begin, static_cast<std::size_t>(std::min(end, sampleCount) - begin), begin);
+
+        const int percent = kHashedPercent + (kCopiedPercent - kHashedPercent) * (frame + 1) / range.count();
+        if (percent != reportedPercent) {
+            reportedPercent = percent;
+            progress.showExportProgress(percent);
+            if (progress.exportCancelled()) {
+                result.cancelled = true;
+                return result; // the unfinished clip is discarded with `out`
+            }
+        }
+    }
+    writer.finish();
+    if (!out.commit())
+        fail(TextId::ClipNotWritten);
+
+    result.clipPath = request.target;
+    result.frames = range.count();
+    result.soundBytes = sampleCount;
+    result.sourceSha256 = provenance.sourceSha256;
+    const std::optional<QString> clipSha = sha256OfFile(request.target);
+    QSaveFile json(request.target + QStringLiteral(".json"));
+    if (clipSha) {
+        result.clipSha256 = *clipSha;
+        const QByteArray text =
+            QJsonDocument(manifest(provenance, range, range.from == 0 && toTheEnd, result)).toJson();
+        if (json.open(QIODevice::WriteOnly) && json.write(text) == text.size() && json.commit()) {
+            result.manifestPath = json.fileName();
+            progress.showExportProgress(100);
+            return result;
+        }
+    }
+    // A clip without its manifest is no evidence: take it back.
+    QFile::remove(request.target);
+    fail(TextId::ClipNotWritten);
+}

@@ -1,0 +1,194 @@
+#include "export/ClipWriter.h"
+
+#include "export/ExportException.h"
+#include "export/ExportTexts.h"
+#include "recording/RecordingFormat.h"
+#include "text/TextTable.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+#include <cstring>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+namespace {
+
+constexpr int kFramesPerSecond = 28;
+constexpr int kIoBufferSize = 1 << 16;
+
+[[noreturn]] void fail()
+{
+    throw ExportException(resourceText(TextId::ClipNotWritten));
+}
+
+void check(int result)
+{
+    if (result < 0)
+        fail();
+}
+
+// FFmpeg's I/O on our device, so that the caller decides where the bytes go
+// (a file renamed into place only when the clip is complete).
+int writeToDevice(void* opaque, std::uint8_t* data, int size)
+{
+    auto* device = static_cast<QIODevice*>(opaque);
+    return device->write(reinterpret_cast<const char*>(data), size) == size ? size : AVERROR(EIO);
+}
+
+std::int64_t seekDevice(void* opaque, std::int64_t offset, int whence)
+{
+    auto* device = static_cast<QIODevice*>(opaque);
+    if (whence & AVSEEK_SIZE)
+        return device->size();
+    std::int64_t target = offset;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        target += device->pos();
+        break;
+    case SEEK_END:
+        target += device->size();
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    return target >= 0 && device->seek(target) ? target : AVERROR(EIO);
+}
+
+} // namespace
+
+std::optional<ClipContainer> clipContainerFor(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("mkv"))
+        return ClipContainer::Matroska;
+    if (suffix == QLatin1String("avi"))
+        return ClipContainer::Avi;
+    return std::nullopt;
+}
+
+struct ClipWriter::Muxer {
+    AVFormatContext* format = nullptr;
+    AVIOContext* io = nullptr;
+    AVStream* video = nullptr;
+    AVStream* sound = nullptr;
+    AVPacket* packet = nullptr;
+
+    ~Muxer()
+    {
+        av_packet_free(&packet);
+        if (format)
+            avformat_free_context(format);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+
+    void write(AVStream* stream, const std::uint8_t* data, std::size_t size, std::int64_t pts,
+               std::int64_t duration, AVRational timeBase, bool key)
+    {
+        if (size == 0 || size > INT32_MAX)
+            return;
+        check(av_new_packet(packet, static_cast<int>(size)));
+        std::memcpy(packet->data, data, size);
+        packet->stream_index = stream->index;
+        packet->pts = packet->dts = pts;
+        packet->duration = duration;
+        if (key)
+            packet->flags |= AV_PKT_FLAG_KEY;
+        av_packet_rescale_ts(packet, timeBase, stream->time_base);
+        check(av_interleaved_write_frame(format, packet)); // takes the packet's data
+    }
+};
+
+ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::make_unique<Muxer>())
+{
+    Muxer& m = *muxer_;
+    const char* formatName = layout.container == ClipContainer::Avi ? "avi" : "matroska";
+    check(avformat_alloc_output_context2(&m.format, nullptr, formatName, nullptr));
+    // The same recording always gives the same bytes: no random ids, no
+    // library version stamped in, so a clip can be made again and compared.
+    m.format->flags |= AVFMT_FLAG_BITEXACT;
+
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    if (!buffer)
+        fail();
+    m.io = avio_alloc_context(buffer, kIoBufferSize, 1, &out, nullptr, writeToDevice, seekDevice);
+    if (!m.io) {
+        av_free(buffer);
+        fail();
+    }
+    m.io->seekable = AVIO_SEEKABLE_NORMAL;
+    m.format->pb = m.io;
+    m.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+    m.video = avformat_new_stream(m.format, nullptr);
+    if (!m.video)
+        fail();
+    m.video->time_base = AVRational{1, kFramesPerSecond};
+    m.video->avg_frame_rate = m.video->r_frame_rate = AVRational{kFramesPerSecond, 1};
+    AVCodecParameters* v = m.video->codecpar;
+    v->codec_type = AVMEDIA_TYPE_VIDEO;
+    v->codec_id = AV_CODEC_ID_MJPEG;
+    v->width = layout.width;
+    v->height = layout.height;
+
+    if (layout.withSound) {
+        m.sound = avformat_new_stream(m.format, nullptr);
+        if (!m.sound)
+            fail();
+        m.sound->time_base = AVRational{1, RecordingFormat::kSoundRate};
+        AVCodecParameters* a = m.sound->codecpar;
+        a->codec_type = AVMEDIA_TYPE_AUDIO;
+        a->codec_id = AV_CODEC_ID_PCM_U8;
+        a->sample_rate = RecordingFormat::kSoundRate;
+        av_channel_layout_default(&a->ch_layout, 1);
+        a->bits_per_coded_sample = 8;
+        a->block_align = 1;
+        a->bit_rate = std::int64_t{RecordingFormat::kSoundRate} * 8;
+    }
+
+    for (const auto& [key, value] : layout.tags)
+        av_dict_set(&m.format->metadata, key.toUtf8().constData(), value.toUtf8().constData(), 0);
+
+    AVDictionary* options = nullptr;
+    // Matroska's per-element CRC-32 would cost more than all the copying; the
+    // manifest's SHA-256 covers the whole clip instead.
+    if (layout.container == ClipContainer::Matroska)
+        av_dict_set(&options, "write_crc32", "0", 0);
+    const int written = avformat_write_header(m.format, &options);
+    av_dict_free(&options);
+    check(written);
+    m.packet = av_packet_alloc();
+    if (!m.packet)
+        fail();
+}
+
+ClipWriter::~ClipWriter() = default;
+
+void ClipWriter::writePicture(const std::vector<std::uint8_t>& jpeg, std::int64_t frame)
+{
+    muxer_->write(muxer_->video, jpeg.data(), jpeg.size(), frame, 1, AVRational{1, kFramesPerSecond}, true);
+}
+
+void ClipWriter::writeSound(const std::uint8_t* samples, std::size_t count, std::int64_t firstSample)
+{
+    if (!muxer_->sound)
+        return;
+    muxer_->write(muxer_->sound, samples, count, firstSample, static_cast<std::int64_t>(count),
+                  AVRational{1, RecordingFormat::kSoundRate}, true);
+}
+
+void ClipWriter::finish()
+{
+    Muxer& m = *muxer_;
+    check(av_write_trailer(m.format));
+    avio_flush(m.io);
+    if (m.io->error < 0)
+        fail();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+
+class VideoArchive;
+
+// The telemetry of an open recording as CSV, one row per slot: frame, local
+// time, G values, speed, event mark (1 or 0). What insurers ask for beside
+// the pictures.
+QByteArray telemetryCsv(const VideoArchive& archive);

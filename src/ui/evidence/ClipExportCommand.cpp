@@ -1,0 +1,38 @@
+#include "ui/evidence/EvidenceCommands.h"
+
+#include "errors/Exception.h"
+#include "export/ClipExport.h"
+#include "export/ExportTexts.h"
+#include "text/TextTable.h"
+#include "ui/evidence/CommandSupport.h"
+#include "ui/evidence/EvidenceTargetChooser.h"
+#include "ui/evidence/ExportProgressDialog.h"
+#include "ui/framework/MessageBox.h"
+
+#include <QDir>
+#include <optional>
+
+void exportRecordingClip(QWidget* owner, const OpenRecording& recording, IExportProgress* progress)
+{
+    if (!evidence::requireRecording(owner, recording))
+        return;
+    const std::optional<QString> target = chooseEvidenceTarget(
+        owner, {TextId::ClipTargetTitle, TextId::ClipFilter, evidence::baseName(recording) + ".mkv", "mkv"});
+    if (!target)
+        return;
+    try {
+        std::optional<ExportProgressDialog> dialog;
+        if (!progress)
+            progress = &dialog.emplace(owner);
+        ClipExportRequest request;
+        request.source = recording.path;
+        request.target = *target;
+        const ClipExportResult result = exportClip(request, *progress);
+        dialog.reset();
+        if (!result.cancelled)
+            showMessageBox(owner, resourceText(TextId::ClipExported).arg(QDir::toNativeSeparators(result.clipPath)),
+                           TextId::CaptionInformation, MessageIcon::Information);
+    } catch (const Exception& e) {
+        evidence::showFailure(owner, e.message());
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "export/ExportProgress.h"
+
+#include <QProgressDialog>
+
+// The export's progress in a window-modal dialog whose cancel button stops
+// it; events are serviced between pictures so the dialog stays alive.
+class ExportProgressDialog : public IExportProgress {
+public:
+    explicit ExportProgressDialog(QWidget* owner);
+
+    void showExportProgress(int percent) override;
+    bool exportCancelled() override;
+    void showWarning(const QString& text) override;
+
+private:
+    QWidget* owner_;
+    QProgressDialog dialog_;
+};

@@ -1,0 +1,32 @@
+#include "ui/evidence/EvidenceCommands.h"
+
+#include "errors/Exception.h"
+#include "export/ExportTexts.h"
+#include "export/TelemetryCsv.h"
+#include "recording/VideoArchive.h"
+#include "text/TextTable.h"
+#include "ui/evidence/CommandSupport.h"
+#include "ui/evidence/EvidenceTargetChooser.h"
+
+#include <QSaveFile>
+#include <optional>
+
+void saveRecordingTelemetry(QWidget* owner, const OpenRecording& recording)
+{
+    if (!evidence::requireRecording(owner, recording))
+        return;
+    const std::optional<QString> target = chooseEvidenceTarget(
+        owner, {TextId::TelemetryTargetTitle, TextId::TelemetryFilter, evidence::baseName(recording) + ".csv", "csv"});
+    if (!target)
+        return;
+    try {
+        VideoArchive archive;
+        evidence::reopen(archive, recording);
+        const QByteArray csv = telemetryCsv(archive);
+        QSaveFile file(*target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
+            evidence::showFailure(owner, resourceText(TextId::TelemetryNotWritten));
+    } catch (const Exception& e) {
+        evidence::showFailure(owner, e.message());
+    }
+}
