@@ -65,7 +65,7 @@ int runViewer(int argc, char** argv)
         app.installTranslator(&qtTexts);
 
     if (checkOperatingSystem() == SystemCheck::Unidentified)
-        showMessageBox(nullptr, resourceTextNarrow(5049), TextId::CaptionWarning, MessageIcon::Warning);
+        showMessageBox(nullptr, resourceTextNarrow(TextId::UnknownSystemVersion), TextId::CaptionWarning, MessageIcon::Warning);
 
     QPointer<MainWindow> mainWindow;
     FatalErrorGuard::install(&mainWindow);

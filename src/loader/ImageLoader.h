@@ -16,10 +16,11 @@ class ILoadingProgress;
 class QObject;
 class VideoInfo07;
 
-// Events the loader posts to its target (values of the program's messages).
+// Events the loader posts to its target, each with a type of its own from
+// Qt's registry (the comments keep the message values they stand for).
 namespace LoaderEvent {
-constexpr QEvent::Type Tick = static_cast<QEvent::Type>(0x401);
-constexpr QEvent::Type FrameReady = static_cast<QEvent::Type>(0x464);
+inline const QEvent::Type Tick = static_cast<QEvent::Type>(QEvent::registerEventType());       // 0x401
+inline const QEvent::Type FrameReady = static_cast<QEvent::Type>(QEvent::registerEventType()); // 0x464
 }
 
 // A decoded picture on its way to the target. The event owns the picture, so

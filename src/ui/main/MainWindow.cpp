@@ -33,16 +33,20 @@ Q_LOGGING_CATEGORY(lcMessages, "kvr.messages", QtWarningMsg)
 
 namespace {
 
+// The layout: the chart along the bottom, the transport bar above it, the
+// right column (information panel at the top, picture and sound panel just
+// above the transport bar) and the video area between the left edge strip
+// and the column.
 constexpr int kChartHeight = 90;
 constexpr int kTransportHeight = 65;
 constexpr int kColumnWidth = 209;
 constexpr int kConfigHeight = 140;
 constexpr int kInfoHeight = 180;
-constexpr int kVideoLeft = 21;
-
-// Shown at either end of the folder's files (the texts speak of dates).
-constexpr int kNoLaterFileText = 5065;
-constexpr int kNoEarlierFileText = 5066;
+constexpr int kVideoLeft = 21; // the left edge strip's width
+// The left edge strip ends where the transport bar begins.
+constexpr int kBelowVideo = kTransportHeight + kChartHeight;
+// The column's skin gap ends where the picture and sound panel begins.
+constexpr int kBelowColumnGap = kConfigHeight + kBelowVideo;
 
 // The program's own folder, with a trailing slash.
 QString programFolder()
@@ -101,10 +105,10 @@ MainWindow::MainWindow(std::unique_ptr<IWaveOutDevice> soundDevice)
     buildMenu();
     client_ = new ClientArea(*this);
 
-    columnTop_ = std::make_unique<AlphaImage>(218);
-    columnTile_ = std::make_unique<AlphaImage>(219);
-    columnBottom_ = std::make_unique<AlphaImage>(220);
-    leftEdge_ = std::make_unique<AlphaImage>(284);
+    columnTop_ = std::make_unique<AlphaImage>(ImageId::RightColumnGapTopCap);
+    columnTile_ = std::make_unique<AlphaImage>(ImageId::RightColumnGapTile);
+    columnBottom_ = std::make_unique<AlphaImage>(ImageId::RightColumnGapBottomCap);
+    leftEdge_ = std::make_unique<AlphaImage>(ImageId::LeftEdgeStrip);
 
     player_ = new VideoPlayer(client_, *this, std::move(soundDevice));
     configPanel_ = new ConfigPanel(client_, *this);
@@ -224,10 +228,11 @@ void MainWindow::layoutPanels(int w, int h)
     consolePanel_->setGeometry(0, y, w, kTransportHeight);
     configPanel_->setGeometry(w - kColumnWidth, y - kConfigHeight, kColumnWidth, kConfigHeight);
     infoPanel_->setGeometry(w - kColumnWidth, 0, kColumnWidth, kInfoHeight);
-    player_->setGeometry(kVideoLeft, 0, w - 230, y);
-    if (startLogo_)
-        startLogo_->setGeometry((w - 510) / 2, (y - Animation::kHeight) / 2, Animation::kWidth,
-                                Animation::kHeight);
+    const int videoWidth = w - kVideoLeft - kColumnWidth;
+    player_->setGeometry(kVideoLeft, 0, videoWidth, y);
+    if (startLogo_) // centred in the video area
+        startLogo_->setGeometry((videoWidth - Animation::kWidth) / 2, (y - Animation::kHeight) / 2,
+                                Animation::kWidth, Animation::kHeight);
 }
 
 void MainWindow::paintBackground(QPainter& painter)
@@ -241,8 +246,7 @@ void MainWindow::paintBackground(QPainter& painter)
     }
     const int x0 = right - kColumnWidth;
     columnTop_->drawAt(painter, x0, kInfoHeight);
-    // The bottom of the column's gap: just above the picture and sound panel.
-    const int end = bottom - columnBottom_->height() - 295;
+    const int end = bottom - columnBottom_->height() - kBelowColumnGap;
     const int tile = columnTile_->height();
     if (tile > 0) {
         for (int y = kInfoHeight + columnTop_->height(); y < end;) {
@@ -252,7 +256,7 @@ void MainWindow::paintBackground(QPainter& painter)
         }
         columnBottom_->drawAt(painter, x0, end);
     }
-    leftEdge_->drawStretched(painter, 0, 0, kVideoLeft, bottom - 155);
+    leftEdge_->drawStretched(painter, 0, 0, kVideoLeft, bottom - kBelowVideo);
 }
 
 void MainWindow::refreshPlaybackDisplay()
@@ -368,7 +372,7 @@ void MainWindow::openAdjacentFile(bool previous)
     const std::optional<QString> path =
         index >= 0 && index < player_->entryCount() ? player_->entryPath(index) : std::nullopt;
     if (!path) {
-        showMessageBox(this, resourceText(previous ? kNoEarlierFileText : kNoLaterFileText), TextId::CaptionWarning,
+        showMessageBox(this, resourceText(previous ? TextId::NoEarlierData : TextId::NoLaterData), TextId::CaptionWarning,
                        MessageIcon::Warning);
         return;
     }
@@ -451,7 +455,7 @@ bool MainWindow::confirmExit()
     if (player_->state() == VideoPlayer::Playing)
         player_->pause();
     if (player_->info() &&
-        showMessageBox(this, resourceText(5059), TextId::CaptionConfirm, MessageIcon::Question,
+        showMessageBox(this, resourceText(TextId::ExitQuestion), TextId::CaptionConfirm, MessageIcon::Question,
                        MessageButtons::OkCancel) != MessageAnswer::Ok)
         return false;
     return true;

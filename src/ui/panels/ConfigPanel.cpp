@@ -12,16 +12,9 @@
 
 namespace {
 
-enum Tip {
-    StandardVolumeTip = 5008,
-    StandardBrightnessTip = 5009,
-    OpenFileTip = 5010,
-};
-
 constexpr int kSliderX = 40;
 constexpr int kSliderWidth = 151;
 constexpr int kSliderHeight = 16;
-constexpr int kThumbImage = 291;
 constexpr int kResetX = 14;
 constexpr int kVolumeY = 22;
 constexpr int kBrightnessY = 56;
@@ -33,26 +26,26 @@ ConfigPanel::ConfigPanel(QWidget* parent, MainWindow& owner) : Window(parent), o
     resize(0, 0); // the main window places it
     tips_ = new TrackToolTip(this);
 
-    volumeBar_ = addSlider(kVolumeY, 403, 0, 16, kStandardVolume);
-    brightnessBar_ = addSlider(kBrightnessY, 10001, 1, 50, kStandardBrightness);
+    volumeBar_ = addSlider(kVolumeY, ImageId::VolumeSliderTrack, 0, 16, kStandardVolume);
+    brightnessBar_ = addSlider(kBrightnessY, ImageId::BrightnessSliderTrack, 1, 50, kStandardBrightness);
     brightnessBar_->setLabelFormatter(&brightnessLabel);
     tips_->addTrackingTool(volumeBar_, volumeBar_->label());
     tips_->addTrackingTool(brightnessBar_, brightnessBar_->label());
 
-    volumeResetButton_ = addResetButton(kVolumeY, 17, 15, 290, StandardVolumeTip);
-    brightnessResetButton_ = addResetButton(kBrightnessY, 16, 16, 289, StandardBrightnessTip);
+    volumeResetButton_ = addResetButton(kVolumeY, 17, 15, ImageId::StandardVolumeButton, TextId::StandardVolumeTip);
+    brightnessResetButton_ = addResetButton(kBrightnessY, 16, 16, ImageId::StandardBrightnessButton, TextId::StandardBrightnessTip);
 
     openFileButton_ = new ImageButton(this, 57, 97, 102, 28);
-    openFileButton_->setImages(10021, 10022, 10023);
+    openFileButton_->setImages(ImageId::OpenFileButtonNormal, ImageId::OpenFileButtonPressed, ImageId::OpenFileButtonDisabled);
     openFileButton_->setListener(this);
-    tips_->addButtonTool(resourceText(OpenFileTip), openFileButton_);
+    tips_->addButtonTool(resourceText(TextId::OpenFileTip), openFileButton_);
 }
 
 // The start value is set before the listener is attached, so it tells nobody.
 ImageTrackBar* ConfigPanel::addSlider(int y, int trackImage, int minimum, int maximum, int start)
 {
     auto* slider = new ImageTrackBar(this, kSliderX, y, kSliderWidth, kSliderHeight);
-    slider->setImages(kThumbImage, trackImage, 0);
+    slider->setImages(ImageId::VolumeAndBrightnessSliderThumb, trackImage, 0);
     slider->setRange(minimum, maximum);
     slider->setValue(start, false);
     slider->setTrackToolTip(tips_);

@@ -59,5 +59,5 @@ private:
     ImageButton* openFileButton_ = nullptr;
     TrackToolTip* tips_ = nullptr;
 
-    AlphaImage background_{10024};
+    AlphaImage background_{ImageId::PictureAndSoundPanelBackground};
 };

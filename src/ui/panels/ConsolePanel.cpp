@@ -14,24 +14,17 @@
 
 namespace {
 
-enum Tip {
-    PlayPauseTip = 5072,
-    StopTip = 5073,
-    PreviousTip = 5074,
-    NextTip = 5075,
-    FrameForwardTip = 5076,
-    FrameBackTip = 5077,
-    PreviousDateTip = 5514,
-    NextDateTip = 5515,
-};
-
 // The play/pause button shows its second picture set while playing.
 constexpr int kPlayMode = 0;
 constexpr int kPauseMode = 1;
 
-constexpr int kPositionThumbImage = 10031;
-constexpr int kPositionTrackImage = 10027;
-constexpr int kPositionFilledImage = 295;
+// The background pictures: the left end (under the buttons) and the right
+// end keep their widths, the middle stretches between them.
+constexpr int kBackgroundLeftWidth = 250;
+constexpr int kBackgroundRightWidth = 400;
+constexpr int kDisabledRightWidth = 74;
+constexpr int kPanelHeight = 65;
+
 
 } // namespace
 
@@ -41,20 +34,20 @@ ConsolePanel::ConsolePanel(QWidget* parent, MainWindow& owner) : Window(parent),
     tips_ = new TrackToolTip(this);
 
     playButton_ = new PlayButton(this, 23, 11, 40, 40);
-    playButton_->setImages(10015, 10016, 10017);
+    playButton_->setImages(ImageId::PlayButtonNormal, ImageId::PlayButtonPressed, ImageId::PlayButtonDisabled);
     playButton_->loadPauseImages();
     playButton_->setDrawFrame(false);
     playButton_->setListener(this);
-    tips_->addButtonTool(resourceText(PlayPauseTip), playButton_);
+    tips_->addButtonTool(resourceText(TextId::PlayPauseTip), playButton_);
 
-    stopButton_ = addButton(67, 18, 26, 10018, false, StopTip);
-    previousDateButton_ = addButton(107, 17, 30, 10009, true, PreviousDateTip);
-    nextDateButton_ = addButton(140, 17, 30, 10012, true, NextDateTip);
-    previousFileButton_ = addButton(198, 22, 22, 10003, true, FrameBackTip);
-    nextFileButton_ = addButton(220, 22, 22, 10006, true, FrameForwardTip);
+    stopButton_ = addButton(67, 18, 26, ImageId::StopButtonNormal, false, TextId::StopTip);
+    previousDateButton_ = addButton(107, 17, 30, ImageId::PreviousDateButtonNormal, true, TextId::PreviousDateTip);
+    nextDateButton_ = addButton(140, 17, 30, ImageId::NextDateButtonNormal, true, TextId::NextDateTip);
+    previousFileButton_ = addButton(198, 22, 22, ImageId::PreviousFileButtonNormal, true, TextId::FrameBackTip);
+    nextFileButton_ = addButton(220, 22, 22, ImageId::NextFileButtonNormal, true, TextId::FrameForwardTip);
 
     positionBar_ = new PlayTrackBar(this);
-    positionBar_->setImages(kPositionThumbImage, kPositionTrackImage, kPositionFilledImage);
+    positionBar_->setImages(ImageId::PositionSliderThumb, ImageId::PositionSliderTrack, ImageId::PositionSliderTrackPlayedPart);
     positionBar_->setStretchTrack(true);
     positionBar_->setListener(this);
 }
@@ -79,8 +72,8 @@ VideoPlayer& ConsolePanel::player() const
 void ConsolePanel::setFileButtonTips(int mode)
 {
     const bool nextPrevious = mode == kFileTipsNextPrevious;
-    tips_->setText(nextFileButton_, resourceText(nextPrevious ? NextTip : FrameForwardTip));
-    tips_->setText(previousFileButton_, resourceText(nextPrevious ? PreviousTip : FrameBackTip));
+    tips_->setText(nextFileButton_, resourceText(nextPrevious ? TextId::NextTip : TextId::FrameForwardTip));
+    tips_->setText(previousFileButton_, resourceText(nextPrevious ? TextId::PreviousTip : TextId::FrameBackTip));
 }
 
 void ConsolePanel::showControls(bool shown)
@@ -222,9 +215,10 @@ void ConsolePanel::paintBackground(QPainter& painter)
             painter.fillRect(rect(), buttonFaceColour());
             return;
         }
-        if (250 < w - 400)
-            middle_.drawStretched(painter, 250, 0, w - 400 - 250, 65);
-        right_.drawAt(painter, w - 400, 0);
+        const int rightStart = w - kBackgroundRightWidth;
+        if (kBackgroundLeftWidth < rightStart)
+            middle_.drawStretched(painter, kBackgroundLeftWidth, 0, rightStart - kBackgroundLeftWidth, kPanelHeight);
+        right_.drawAt(painter, rightStart, 0);
         left_.drawAt(painter, 0, 0);
         return;
     }
@@ -235,9 +229,10 @@ void ConsolePanel::paintBackground(QPainter& painter)
     left_.drawAt(painter, 0, 0);
     // The disabled middle starts three quarters into the left picture.
     const int start = left_.width() - left_.width() / 4;
-    if (start < w - 74)
-        disabledMiddle_.drawStretched(painter, start, 0, w - 74 - start, 65);
-    disabledRight_.drawAt(painter, w - 74, 0);
+    const int rightStart = w - kDisabledRightWidth;
+    if (start < rightStart)
+        disabledMiddle_.drawStretched(painter, start, 0, rightStart - start, kPanelHeight);
+    disabledRight_.drawAt(painter, rightStart, 0);
 }
 
 bool ConsolePanel::handleMessage(QEvent* event)

@@ -79,9 +79,9 @@ private:
     VideoPlayer::State stateAtPress_ = VideoPlayer::Closed;
     TrackToolTip* tips_ = nullptr;
 
-    AlphaImage left_{223};
-    AlphaImage middle_{221};
-    AlphaImage right_{222};
-    AlphaImage disabledMiddle_{424};
-    AlphaImage disabledRight_{425};
+    AlphaImage left_{ImageId::TransportPanelBackgroundLeftEnd};
+    AlphaImage middle_{ImageId::TransportPanelBackgroundMiddle};
+    AlphaImage right_{ImageId::TransportPanelBackgroundRightEnd};
+    AlphaImage disabledMiddle_{ImageId::TransportPanelDisabledBackgroundMiddle};
+    AlphaImage disabledRight_{ImageId::TransportPanelDisabledBackgroundRightEnd};
 };

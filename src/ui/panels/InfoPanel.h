@@ -65,7 +65,7 @@ private:
     void paintInfo(QPainter& painter);
 
     std::unique_ptr<IShownRecording> shown_;
-    AlphaImage background_{10026};
+    AlphaImage background_{ImageId::InformationPanelBackground};
     GlyphSet smallGlyphs_;
     GlyphSet largeGlyphs_;
 };

@@ -71,7 +71,7 @@ private:
     ChartGeometry geometry_;
     QImage picture_;
     int picturesDrawn_ = 0;
-    AlphaImage leftEnd_{359};
-    AlphaImage middle_{360};
-    AlphaImage rightEnd_{361};
+    AlphaImage leftEnd_{ImageId::ChartFrameLeftEnd};
+    AlphaImage middle_{ImageId::ChartFrameMiddle};
+    AlphaImage rightEnd_{ImageId::ChartFrameRightEnd};
 };
