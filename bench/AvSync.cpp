@@ -5,9 +5,11 @@
 //
 //   scripts/with-pulseaudio.sh build/bin/kvr-avsync
 
-#include "playback/view/VideoPlayer.h"
+#include "playback/IPlayerListener.h"
+#include "playback/VideoPlayer.h"
 #include "recording/VideoInfo.h"
 #include "tools/demo/DemoRecording.h"
+#include "ui/video/VideoView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +20,8 @@
 
 namespace {
 
-class SyncProbe : public IPlayerHost {
+// Listens to the player and paints its pictures into a view, as the viewer does.
+class SyncProbe : public IPlayerListener {
 public:
     void refreshPlaybackDisplay() override
     {
@@ -34,13 +37,20 @@ public:
         lastHeardMs = player->sound().positionMs();
         lastHeardAt = clock.elapsed();
     }
-    void openAdjacentFile(bool) override {}
-    void closeAll() override {}
+    void pictureChanged() override
+    {
+        if (view)
+            view->pictureChanged();
+    }
+    void showLoadingProgress(int) override {}
     void setLoading(bool) override {}
     void recordingDisplaysChanged() override {}
-    QWidget* messageOwner() override { return nullptr; }
+    void showWarning(const QString&) override {}
+    void endOfFileReached() override {}
+    void folderMissing() override {}
 
     VideoPlayer* player = nullptr;
+    VideoView* view = nullptr;
     QElapsedTimer clock;
     int worst = 0;
     int outside = 0;
@@ -61,11 +71,12 @@ int main(int argc, char** argv)
     writeDemoRecording(path, plan);
 
     SyncProbe probe;
-    QWidget window;
-    auto* player = new VideoPlayer(&window, probe);
+    auto* player = new VideoPlayer(probe);
+    VideoView view(nullptr, *player);
     probe.player = player;
-    window.resize(640, 480);
-    window.show();
+    probe.view = &view;
+    view.resize(640, 480);
+    view.show();
     if (!player->openEntry(player->setSingleFile(path))) {
         std::fputs("cannot open the recording\n", stderr);
         return 1;
@@ -95,6 +106,7 @@ int main(int argc, char** argv)
     std::printf("ticks measured: %d\n", probe.ticks);
     std::printf("picture vs sound: worst %d frames, %d ticks beyond +-1\n", probe.worst, probe.outside);
     std::printf("playback ended %.0f ms after the sound's end\n", static_cast<double>(stoppedAt) - soundEndAt);
+    probe.view = nullptr;
     delete player;
     QFile::remove(path);
     return probe.outside == 0 && stoppedAt >= 0 ? 0 : 1;

@@ -13,7 +13,7 @@
 #include "recording/VideoInfo.h"
 #include "ui/panels/InfoPanel.h"
 #include "ui/panels/LineChart.h"
-#include "ui/panels/ShownRecording.h"
+#include "playback/ShownRecording.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,10 +66,16 @@ OpenDrive& drive()
     return d;
 }
 
+const SharedDrive& shared()
+{
+    static const SharedDrive s{drive()};
+    return s;
+}
+
 void BM_InfoPanelTick(benchmark::State& state)
 {
     ensureApplication();
-    InfoPanel panel(nullptr, std::make_unique<SharedDrive>(drive()));
+    InfoPanel panel(nullptr, shared());
     panel.resize(209, 180);
     QImage screen(panel.size(), QImage::Format_RGB32);
     for (auto _ : state) {
@@ -83,7 +89,7 @@ BENCHMARK(BM_InfoPanelTick)->Unit(benchmark::kMicrosecond);
 void BM_ChartTick(benchmark::State& state)
 {
     ensureApplication();
-    LineChart chart(nullptr, std::make_unique<SharedDrive>(drive()));
+    LineChart chart(nullptr, shared());
     chart.resize(1000, 90);
     QImage screen(chart.size(), QImage::Format_RGB32);
     chart.render(&screen);
@@ -102,7 +108,7 @@ BENCHMARK(BM_ChartTick)->Unit(benchmark::kMicrosecond);
 void BM_ChartNewRecording(benchmark::State& state)
 {
     ensureApplication();
-    LineChart chart(nullptr, std::make_unique<SharedDrive>(drive()));
+    LineChart chart(nullptr, shared());
     chart.resize(1000, 90);
     QImage screen(chart.size(), QImage::Format_RGB32);
     chart.render(&screen);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Image.h"
+#include "loader/MonotonicClock.h"
 #include "recording/VideoArchive.h"
 
 #include <QEvent>
@@ -34,9 +35,6 @@ public:
     const int index;
     std::unique_ptr<Image> image;   // null when the slot yielded no picture
 };
-
-// Milliseconds of a monotonic clock; the tick's time base.
-std::uint64_t monotonicMs();
 
 // Owns one VideoArchive and one worker thread. The UI thread opens and closes
 // recordings (synchronously, under the archive lock) and asks for pictures

@@ -3,7 +3,7 @@
 #include "imaging/ResourceImages.h"
 #include "recording/VideoInfo.h"
 #include "support/QtApp.h"
-#include "ui/panels/ShownRecording.h"
+#include "playback/ShownRecording.h"
 
 #include <QImage>
 #include <QPainter>

@@ -74,12 +74,13 @@ protected:
         tzset();
     }
 
-    InfoPanelTest() : panel(nullptr, std::make_unique<FakeShownRecording>(shown)) { panel.resize(209, 180); }
+    InfoPanelTest() : panel(nullptr, source) { panel.resize(209, 180); }
 
     QString shownDate() { return readGlyphs(grabOf(panel), InfoPanel::kDateAt, smallFont(), 10); }
     QString shownTime() { return readGlyphs(grabOf(panel), InfoPanel::kTimeAt, largeFont(), 8); }
 
     ShownState shown;
+    FakeShownRecording source{shown};
     InfoPanel panel;
 };
 

@@ -96,7 +96,7 @@ class LineChartTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { qtApp(); }
 
-    LineChartTest() : chart(nullptr, std::make_unique<FakeShownRecording>(shown))
+    LineChartTest() : chart(nullptr, source)
     {
         chart.resize(1000, 90);
         chart.show();
@@ -126,6 +126,7 @@ protected:
     }
 
     ShownState shown;
+    FakeShownRecording source{shown};
     LineChart chart;
 };
 

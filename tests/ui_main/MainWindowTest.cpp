@@ -1,4 +1,4 @@
-#include "playback/view/VideoPlayer.h"
+#include "playback/VideoPlayer.h"
 #include "support/QtApp.h"
 #include "support/UiRecorders.h"
 #include "text/TextTable.h"
@@ -8,6 +8,7 @@
 #include "ui/panels/ConfigPanel.h"
 #include "ui/panels/ConsolePanel.h"
 #include "ui/panels/InfoPanel.h"
+#include "ui/video/VideoView.h"
 #include "ui/panels/LineChart.h"
 #include "ui/panels/Thumbnail.h"
 
@@ -44,7 +45,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheClientSize)
     EXPECT_EQ(placed(window.consolePanel()), QRect(0, 545, 1000, 65));
     EXPECT_EQ(placed(window.configPanel()), QRect(791, 405, 209, 140));
     EXPECT_EQ(placed(window.infoPanel()), QRect(791, 0, 209, 180));
-    EXPECT_EQ(placed(window.player()), QRect(21, 0, 770, 545));
+    EXPECT_EQ(placed(window.videoView()), QRect(21, 0, 770, 545));
     ASSERT_NE(window.startLogo(), nullptr);
     EXPECT_EQ(window.startLogo()->pos(), QPoint(245, 236));
     EXPECT_FALSE(window.thumbnail()->isVisible());
@@ -56,7 +57,7 @@ TEST_F(MainWindowTest, StartsWithTheVideoAreaHoldingAFullSizePicture)
     MainWindow window;
     window.show();
     EXPECT_EQ(window.clientArea()->size(), MainWindow::kInitialClientSize);
-    EXPECT_EQ(window.player()->size(), QSize(644, 485));
+    EXPECT_EQ(window.videoView()->size(), QSize(644, 485));
     window.resize(100, 100);
     EXPECT_GE(window.clientArea()->width(), MainWindow::kMinimumClientSize.width());
     EXPECT_GE(window.clientArea()->height(), MainWindow::kMinimumClientSize.height());

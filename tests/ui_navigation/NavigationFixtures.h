@@ -2,7 +2,7 @@
 
 #include "imaging/ImageCodecs.h"
 #include "playback/FakeWaveOutDevice.h"
-#include "playback/view/VideoPlayer.h"
+#include "playback/VideoPlayer.h"
 #include "recording/RecordingWriter.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
@@ -68,6 +68,7 @@ private:
 class TestWindow : public MainWindow {
 public:
     TestWindow() : MainWindow(std::make_unique<FakeWaveOutDevice>()) {}
+    explicit TestWindow(std::unique_ptr<FakeWaveOutDevice> device) : MainWindow(std::move(device)) {}
 
     void setLoading(bool loading) override
     {

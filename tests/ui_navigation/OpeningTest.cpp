@@ -2,6 +2,7 @@
 
 #include "device/dialogs/DataFileChooser.h"
 #include "errors/Exception.h"
+#include "ui/video/VideoView.h"
 
 #include <QPointer>
 #include <functional>
@@ -83,6 +84,65 @@ TEST_F(NavigationTest, LargeFolderAsksFromItsThousandAndFirstFile)
         EXPECT_TRUE(window.loads.isEmpty()) << "nothing is opened after Cancel";
         EXPECT_EQ(window.windowTitle(), QStringLiteral("KVR-M48C"));
     }
+}
+
+// A folder of 1001 files: the 1000 the scan only dates, then two readable
+// files dated after them (the last two entries).
+class LargeFolder {
+public:
+    LargeFolder()
+    {
+        const RecordingWriter header({});
+        const QByteArray head(reinterpret_cast<const char*>(header.bytes().data()), 8);
+        for (int n = 3; n <= 1001; ++n) {
+            QFile file(dir_.file(QString::asprintf("%04d_%03d.DAT", n, n % 1000)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(head);
+        }
+        CardFolder::writeRecording(path(1), {2009, 5, 2, 10, 0, 0});
+        CardFolder::writeRecording(path(2), {2009, 5, 2, 10, 1, 0});
+    }
+    QString path(int n) const { return dir_.file(QString::asprintf("%04d_%03d.DAT", n, n)); }
+
+private:
+    TempDir dir_;
+};
+
+TEST_F(NavigationTest, LargeFolderIsAskedAboutOncePerRun)
+{
+    LargeFolder folder;
+    boxes.answers = {MessageAnswer::Ok};
+    TestWindow window;
+    window.openData(folder.path(1), false);
+    ASSERT_EQ(texts(boxes), std::vector<QString>{resourceText(5519)});
+    ASSERT_EQ(window.player()->entryCount(), 1001);
+
+    window.openAdjacentFile(false);
+    EXPECT_EQ(window.player()->dataFilePath(), folder.path(2));
+    window.openAdjacentFile(true);
+    EXPECT_EQ(window.player()->dataFilePath(), folder.path(1));
+    window.openData(folder.path(2), false); // the same folder chosen again
+    EXPECT_EQ(window.player()->dataFilePath(), folder.path(2));
+    EXPECT_EQ(window.player()->state(), VideoPlayer::Playing);
+    EXPECT_EQ(boxes.shown.size(), 1u) << "asked once, not at every step";
+}
+
+TEST_F(NavigationTest, CancellingTheLargeFolderQuestionLeavesTheDisplaysAsAFailedOpen)
+{
+    LargeFolder folder;
+    CardFolder card(1);
+    boxes.answers = {MessageAnswer::Cancel};
+    TestWindow window;
+    window.show();
+    window.openData(card.path(1), false);
+    ASSERT_EQ(window.player()->state(), VideoPlayer::Playing);
+
+    window.openData(folder.path(1), false);
+    EXPECT_EQ(texts(boxes), std::vector<QString>{resourceText(5519)});
+    EXPECT_EQ(window.player()->state(), VideoPlayer::Closed);
+    EXPECT_FALSE(window.videoView()->showsLoadingText()) << "no loading text left on screen";
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("KVR-M48C")) << "the title no longer names the closed file";
+    EXPECT_EQ(window.loads, QStringList{card.path(1)});
 }
 
 // Unreadable files are passed over in the direction of travel, each tried

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/FakeWaveOutDevice.h"
-#include "playback/view/VideoPlayer.h"
+#include "playback/VideoPlayer.h"
 #include "recording/VideoInfo.h"
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingWriter.h"

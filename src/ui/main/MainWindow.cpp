@@ -2,7 +2,7 @@
 
 #include "device/dialogs/DataFileChooser.h"
 #include "errors/Exception.h"
-#include "playback/view/VideoPlayer.h"
+#include "recording/VideoInfo.h"
 #include "recording/Catalogue.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/about/HelpPage.h"
@@ -17,9 +17,12 @@
 #include "ui/panels/InfoPanel.h"
 #include "ui/panels/LineChart.h"
 #include "ui/panels/Thumbnail.h"
+#include "ui/panels/Transport.h"
+#include "ui/video/VideoView.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
@@ -95,7 +98,33 @@ private:
     MainWindow& owner_;
 };
 
+// The transport bar's view of the player, and its steps to other files and
+// dates, which go through the main window.
+class MainWindow::Transport : public ITransport {
+public:
+    explicit Transport(MainWindow& owner) : owner_(owner) {}
+
+    PlayerStates::State state() const override { return player().state(); }
+    int currentFrame() const override { return player().currentFrame(); }
+    const IVideoInfo* info() const override { return player().info(); }
+    bool hasAdjacentFile(bool previous) const override { return player().hasAdjacentFile(previous); }
+    bool hasAdjacentDate(bool previous) const override { return player().hasAdjacentDate(previous); }
+
+    void playFrom(int frame) override { player().playFrom(frame); }
+    void resume() override { player().resume(); }
+    void pause() override { player().pause(); }
+    void seek(int frame) override { player().seek(frame); }
+    void openAdjacentFile(bool previous) override { owner_.openAdjacentFile(previous); }
+    void openAdjacentDate(bool previous) override { owner_.openAdjacentDate(previous); }
+
+private:
+    VideoPlayer& player() const { return *owner_.player(); }
+    MainWindow& owner_;
+};
+
 MainWindow::MainWindow(std::unique_ptr<IWaveOutDevice> soundDevice)
+    : player_(std::make_unique<VideoPlayer>(*this, std::move(soundDevice))),
+      transport_(std::make_unique<Transport>(*this))
 {
     dataPath = programFolder();
     cardFolder = dataPath;
@@ -110,9 +139,9 @@ MainWindow::MainWindow(std::unique_ptr<IWaveOutDevice> soundDevice)
     columnBottom_ = std::make_unique<AlphaImage>(ImageId::RightColumnGapBottomCap);
     leftEdge_ = std::make_unique<AlphaImage>(ImageId::LeftEdgeStrip);
 
-    player_ = new VideoPlayer(client_, *this, std::move(soundDevice));
+    view_ = new VideoView(client_, *player_);
     configPanel_ = new ConfigPanel(client_, *this);
-    consolePanel_ = new ConsolePanel(client_, *this);
+    consolePanel_ = new ConsolePanel(client_, *transport_);
     infoPanel_ = new InfoPanel(client_, *player_);
     chart_ = new LineChart(client_, *player_);
     thumbnail_ = new Thumbnail(client_);
@@ -126,7 +155,11 @@ MainWindow::MainWindow(std::unique_ptr<IWaveOutDevice> soundDevice)
     showChart();
 }
 
-MainWindow::~MainWindow() = default;
+// The windows go first: they read the player until they are gone.
+MainWindow::~MainWindow()
+{
+    delete client_;
+}
 
 QWidget* MainWindow::clientArea() const
 {
@@ -229,7 +262,7 @@ void MainWindow::layoutPanels(int w, int h)
     configPanel_->setGeometry(w - kColumnWidth, y - kConfigHeight, kColumnWidth, kConfigHeight);
     infoPanel_->setGeometry(w - kColumnWidth, 0, kColumnWidth, kInfoHeight);
     const int videoWidth = w - kVideoLeft - kColumnWidth;
-    player_->setGeometry(kVideoLeft, 0, videoWidth, y);
+    view_->setGeometry(kVideoLeft, 0, videoWidth, y);
     if (startLogo_) // centred in the video area
         startLogo_->setGeometry((videoWidth - Animation::kWidth) / 2, (y - Animation::kHeight) / 2,
                                 Animation::kWidth, Animation::kHeight);
@@ -269,6 +302,49 @@ void MainWindow::refreshPlaybackDisplay()
     infoPanel_->repaint();
 }
 
+void MainWindow::pictureChanged()
+{
+    view_->pictureChanged();
+}
+
+void MainWindow::showLoadingProgress(int percent)
+{
+    view_->showLoadingProgress(percent);
+}
+
+void MainWindow::showWarning(const QString& text)
+{
+    showMessageBox(nullptr, text, TextId::CaptionWarning, MessageIcon::Warning);
+}
+
+// The player has stopped at the end of a file and a later one follows.
+void MainWindow::endOfFileReached()
+{
+    openAdjacentFile(false);
+}
+
+void MainWindow::folderMissing()
+{
+    closeAll();
+    showMessageBox(this, resourceText(TextId::FolderMoved), TextId::CaptionWarning, MessageIcon::Warning);
+}
+
+void MainWindow::setVolume(int volume)
+{
+    player_->sound().setVolume(volume);
+}
+
+void MainWindow::setBrightness(double gamma)
+{
+    player_->gamma().setGamma(gamma);
+    view_->repaint(); // the current picture shows the change at once
+}
+
+void MainWindow::openFileRequested()
+{
+    runCommand(OpenCommand);
+}
+
 void MainWindow::setLoading(bool loading)
 {
     busy_ = loading;
@@ -303,14 +379,14 @@ void MainWindow::openData(const QString& path, bool previous)
         int start = 0;
         if (isDataFileName(path)) {
             start = player_->loadCatalogue(path);
-            if (player_->entryCount() > kLargeFolderEntries &&
-                showMessageBox(this, resourceText(TextId::ManyFilesQuestion), TextId::CaptionWarning,
-                               MessageIcon::Warning, MessageButtons::OkCancel) != MessageAnswer::Ok)
+            if (!confirmLargeFolder(path)) {
+                showOpenFailed(); // as after a failed open, without a word
                 return;
+            }
         } else {
             start = player_->setSingleFile(path);
         }
-        if (!openFirstReadableEntry(start, previous))
+        if (!player_->openFirstReadable(start, previous))
             throw VideoArchiveException(resourceText(TextId::CannotReadData));
 
         dataPath = player_->dataFilePath();
@@ -327,25 +403,28 @@ void MainWindow::openData(const QString& path, bool previous)
 void MainWindow::resetDisplaysForOpening()
 {
     player_->close();
-    player_->repaint();
+    view_->pictureChanged();
     refreshPlaybackDisplay();
     infoPanel_->repaint();
     chart_->clearPicture();
     consolePanel_->positionBar()->setValue(0, false);
-    player_->showLoadingProgress(0);
+    view_->showLoadingProgress(0);
 }
 
-// Opens entry `start`, or when it cannot be read the entries after it (before
-// it when `previous`), each once. A single file has no neighbours.
-bool MainWindow::openFirstReadableEntry(int start, bool previous)
+// Above kLargeFolderEntries files the user is asked before the folder is
+// read, once per folder in a run.
+bool MainWindow::confirmLargeFolder(const QString& path)
 {
-    const int step = previous ? -1 : 1;
-    const int last = std::max(player_->entryCount(), 1) - 1;
-    for (int i = start; i >= 0 && i <= last; i += step) {
-        if (player_->openEntry(i))
-            return true;
-    }
-    return false;
+    if (player_->entryCount() <= kLargeFolderEntries)
+        return true;
+    const QString folder = QFileInfo(folderOf(path).listPath).absoluteFilePath();
+    if (acceptedLargeFolders_.contains(folder))
+        return true;
+    if (showMessageBox(this, resourceText(TextId::ManyFilesQuestion), TextId::CaptionWarning, MessageIcon::Warning,
+                       MessageButtons::OkCancel) != MessageAnswer::Ok)
+        return false;
+    acceptedLargeFolders_.insert(folder);
+    return true;
 }
 
 void MainWindow::startPlayback()
@@ -358,7 +437,7 @@ void MainWindow::startPlayback()
 
 void MainWindow::showOpenFailed()
 {
-    player_->repaint();
+    view_->repaint();
     showChart();
     chart_->clearPicture();
     updateTitle();
@@ -368,39 +447,66 @@ void MainWindow::openAdjacentFile(bool previous)
 {
     if (player_->state() == VideoPlayer::Playing)
         player_->pause();
-    const int index = player_->entryIndex() + (previous ? -1 : 1);
-    const std::optional<QString> path =
-        index >= 0 && index < player_->entryCount() ? player_->entryPath(index) : std::nullopt;
-    if (!path) {
-        showMessageBox(this, resourceText(previous ? TextId::NoEarlierData : TextId::NoLaterData), TextId::CaptionWarning,
-                       MessageIcon::Warning);
+    if (!player_->hasAdjacentFile(previous)) {
+        showStepResult(VideoPlayer::Step::NoTarget, previous, this);
         return;
     }
     consolePanel_->positionBar()->setValue(0, false);
-    openData(*path, previous);
+    try {
+        showStepResult(player_->stepFile(previous), previous, this);
+    } catch (const Exception& e) {
+        showOpenFailed();
+        showMessageBox(this, e.message(), TextId::CaptionWarning, MessageIcon::Warning);
+    }
 }
 
 void MainWindow::openAdjacentDate(bool previous)
 {
     try {
-        player_->gotoAdjacentDate(previous);
+        // With no date in that direction the player's window owns the message.
+        showStepResult(player_->gotoAdjacentDate(previous), previous, view_);
+    } catch (const Exception& e) {
+        showOpenFailed();
+        showMessageBox(this, e.message(), TextId::CaptionWarning, MessageIcon::Warning);
+    }
+}
+
+// The displays after a step to another file or date.
+void MainWindow::showStepResult(VideoPlayer::Step step, bool previous, QWidget* noTargetOwner)
+{
+    switch (step) {
+    case VideoPlayer::Step::Opened:
+    case VideoPlayer::Step::Stayed:
         if (!player_->info())
             return; // nothing was open to step from
+        showChart();
+        chart_->clearPicture();
         dataPath = player_->dataFilePath();
         updateTitle();
         startPlayback();
-    } catch (const Exception& e) {
-        showOpenFailed();
-        // An empty text: the player has told the user already.
-        if (!e.message().isEmpty())
-            showMessageBox(this, e.message(), TextId::CaptionWarning, MessageIcon::Warning);
+        return;
+    case VideoPlayer::Step::NoTarget:
+        showMessageBox(noTargetOwner, resourceText(previous ? TextId::NoEarlierData : TextId::NoLaterData),
+                       TextId::CaptionWarning, MessageIcon::Warning);
+        return;
+    case VideoPlayer::Step::Unreadable:
+        // The recording watched is open again where it was, paused; if even
+        // it cannot be read, everything is reset as after a failed open.
+        if (player_->info()) {
+            dataPath = player_->dataFilePath();
+            updateTitle();
+        } else {
+            showOpenFailed();
+        }
+        showMessageBox(this, resourceText(TextId::CannotReadData), TextId::CaptionWarning, MessageIcon::Warning);
+        return;
     }
 }
 
 void MainWindow::closeAll()
 {
     player_->close();
-    player_->repaint();
+    view_->pictureChanged();
     refreshPlaybackDisplay();
     chart_->clearPicture();
     showChart();
@@ -434,7 +540,7 @@ void MainWindow::updateTitle()
 void MainWindow::showStartLogo()
 {
     if (!startLogo_)
-        startLogo_ = new Animation(player_);
+        startLogo_ = new Animation(view_);
 }
 
 void MainWindow::destroyStartLogo()

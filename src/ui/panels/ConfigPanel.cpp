@@ -1,12 +1,11 @@
 #include "ui/panels/ConfigPanel.h"
 
-#include "playback/view/VideoPlayer.h"
 #include "text/TextTable.h"
 #include "ui/controls/ImageButton.h"
 #include "ui/controls/ImageTrackBar.h"
 #include "ui/controls/TrackToolTip.h"
 #include "ui/framework/SystemColours.h"
-#include "ui/main/MainWindow.h"
+#include "ui/panels/PictureSoundTarget.h"
 
 #include <QPainter>
 
@@ -21,7 +20,7 @@ constexpr int kBrightnessY = 56;
 
 } // namespace
 
-ConfigPanel::ConfigPanel(QWidget* parent, MainWindow& owner) : Window(parent), owner_(owner)
+ConfigPanel::ConfigPanel(QWidget* parent, IPictureSoundTarget& target) : Window(parent), target_(target)
 {
     resize(0, 0); // the main window places it
     tips_ = new TrackToolTip(this);
@@ -85,13 +84,10 @@ void ConfigPanel::setVolumeEnabled(bool enabled)
 
 void ConfigPanel::valueChanged(ImageTrackBar* bar)
 {
-    VideoPlayer& player = *owner_.player();
-    if (bar == volumeBar_) {
-        player.sound().setVolume(bar->value());
-    } else if (bar == brightnessBar_) {
-        player.gamma().setGamma(bar->value() / 10.0);
-        player.repaint(); // the current picture shows the change at once
-    }
+    if (bar == volumeBar_)
+        target_.setVolume(bar->value());
+    else if (bar == brightnessBar_)
+        target_.setBrightness(bar->value() / 10.0);
 }
 
 void ConfigPanel::trackStarted(ImageTrackBar*)
@@ -109,7 +105,7 @@ void ConfigPanel::clicked(ImageButton* button)
     else if (button == brightnessResetButton_)
         brightnessBar_->setValue(kStandardBrightness, true);
     else if (button == openFileButton_)
-        owner_.runCommand(MainWindow::OpenCommand);
+        target_.openFileRequested();
 }
 
 void ConfigPanel::pressed(ImageButton*)

@@ -66,13 +66,8 @@ GlyphSet largeDigits()
 
 } // namespace
 
-InfoPanel::InfoPanel(QWidget* parent, const VideoPlayer& player)
-    : InfoPanel(parent, std::make_unique<PlayerShownRecording>(player))
-{
-}
-
-InfoPanel::InfoPanel(QWidget* parent, std::unique_ptr<IShownRecording> shown)
-    : Window(parent), shown_(std::move(shown)), smallGlyphs_(smallDigits()), largeGlyphs_(largeDigits())
+InfoPanel::InfoPanel(QWidget* parent, const IShownRecording& shown)
+    : Window(parent), shown_(shown), smallGlyphs_(smallDigits()), largeGlyphs_(largeDigits())
 {
 }
 
@@ -89,14 +84,14 @@ bool InfoPanel::handleMessage(QEvent* event)
 
 void InfoPanel::paintInfo(QPainter& painter)
 {
-    const IVideoInfo* info = shown_->info();
+    const IVideoInfo* info = shown_.info();
     if (info && info->isInformationMissing()) {
         painter.setPen(QColor::fromRgb(kNoticeColour));
         painter.drawText(kNoticeBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          resourceText(TextId::InformationMissing));
         return;
     }
-    const FrameRecord* record = info ? info->frameAt(shown_->currentFrame()) : nullptr;
+    const FrameRecord* record = info ? info->frameAt(shown_.currentFrame()) : nullptr;
     const ReadoutTexts texts = ReadoutTexts::of(record ? record->time : 0);
     smallGlyphs_.draw(painter, texts.date, kDateAt.x(), kDateAt.y());
     largeGlyphs_.draw(painter, texts.time, kTimeAt.x(), kTimeAt.y());

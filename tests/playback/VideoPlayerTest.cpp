@@ -1,16 +1,13 @@
-#include "playback/view/VideoPlayer.h"
+#include "playback/VideoPlayer.h"
 
-#include "errors/Exception.h"
 #include "imaging/ImageCodecs.h"
 #include "playback/FakeWaveOutDevice.h"
+#include "playback/IPlayerListener.h"
 #include "playback/SoundEvents.h"
 #include "recording/VideoInfo.h"
-#include "support/QtApp.h"
-#include "support/RecordingFixtures.h"
 #include "support/EventLoop.h"
+#include "support/RecordingFixtures.h"
 #include "support/TempDir.h"
-#include "support/UiRecorders.h"
-#include "text/TextTable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +15,36 @@
 
 namespace {
 
-// Stands in for the main window: remembers what the player asked of it.
-class HostSpy : public IPlayerHost {
+// Stands in for the main window: remembers what the player told it. The
+// end of a file counts as a request for the next file; it must never arrive
+// while the player is still inside the tick that found the end.
+class ListenerSpy : public IPlayerListener {
 public:
     void refreshPlaybackDisplay() override { ++refreshes; }
-    void openAdjacentFile(bool previous) override { adjacentFiles.push_back(previous); }
-    void closeAll() override
-    {
-        ++closeAlls;
-        if (player)
-            player->close();
-    }
+    void pictureChanged() override { ++pictures; }
+    void showLoadingProgress(int percent) override { progress.push_back(percent); }
     void setLoading(bool loading) override { loadingCalls.push_back(loading); }
     void recordingDisplaysChanged() override { ++displayResets; }
-    QWidget* messageOwner() override { return &owner; }
+    void showWarning(const QString& text) override { warnings.push_back(text); }
+    void endOfFileReached() override
+    {
+        adjacentFiles.push_back(false);
+        EXPECT_FALSE(insideTick) << "the next file is asked for from inside the tick";
+    }
+    void folderMissing() override
+    {
+        ++folderMissings;
+        EXPECT_EQ(player->state(), VideoPlayer::Closed) << "closed before it tells";
+    }
 
-    QWidget owner;
     VideoPlayer* player = nullptr;
+    bool insideTick = false;
     int refreshes = 0;
-    int closeAlls = 0;
+    int pictures = 0;
+    int folderMissings = 0;
     int displayResets = 0;
+    std::vector<int> progress;
+    std::vector<QString> warnings;
     std::vector<bool> adjacentFiles;
     std::vector<bool> loadingCalls;
 };
@@ -72,15 +79,14 @@ void writeRecording(const QString& path, const RecordingPlan& plan)
 
 class VideoPlayerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { qtApp(); }
+    static void SetUpTestSuite() { ensureCoreApplication(); }
 
     VideoPlayerTest()
     {
         auto device = std::make_unique<FakeWaveOutDevice>();
         sound = device.get();
-        player = new VideoPlayer(&host.owner, host, std::move(device));
-        host.player = player;
-        player->resize(640, 480);
+        player = std::make_unique<VideoPlayer>(host, std::move(device));
+        host.player = player.get();
     }
 
     QString recording(const QString& name, const RecordingPlan& plan = {})
@@ -100,34 +106,21 @@ protected:
     void tick()
     {
         QEvent tickEvent(LoaderEvent::Tick);
-        QCoreApplication::sendEvent(player, &tickEvent);
+        host.insideTick = true;
+        QCoreApplication::sendEvent(player.get(), &tickEvent);
+        host.insideTick = false;
     }
 
     // The device reports this much sound as heard.
     void hear(int ms) { sound->played = static_cast<std::uint64_t>(ms) * 13183 / 1000; }
 
     TempDir dir;
-    MessageBoxRecorder boxes;
-    HostSpy host;
+    ListenerSpy host;
     FakeWaveOutDevice* sound = nullptr;
-    VideoPlayer* player = nullptr; // a child of host.owner
+    std::unique_ptr<VideoPlayer> player;
 };
 
 } // namespace
-
-TEST(VideoPlayerLetterbox, FitsA4To3PictureCentred)
-{
-    struct Case {
-        QSize client;
-        QRect picture;
-    } const cases[] = {
-        {{640, 480}, {0, 0, 640, 480}},   {{644, 485}, {0, 1, 644, 483}}, {{800, 480}, {80, 0, 640, 480}},
-        {{640, 600}, {0, 60, 640, 480}},  {{770, 545}, {22, 0, 726, 545}}, {{641, 481}, {0, 0, 641, 480}},
-        {{3, 3}, {0, 0, 3, 2}},           {{0, 0}, {0, 0, 0, 0}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(VideoPlayer::letterbox(c.client), c.picture) << c.client.width() << "x" << c.client.height();
-}
 
 TEST_F(VideoPlayerTest, OpensStoppedWithTheFirstPictureAndTheMenusBack)
 {
@@ -202,7 +195,7 @@ TEST_F(VideoPlayerTest, AtTheEndOfACatalogueEntryTheNextFileFollowsOnlyWhilePlay
     // Paused after the end was reached: the sound's end does not continue.
     player->pause();
     QEvent finished(SoundEvent::Finished);
-    QCoreApplication::sendEvent(player, &finished);
+    QCoreApplication::sendEvent(player.get(), &finished);
     EXPECT_TRUE(host.adjacentFiles.empty());
 
     // Playing to the end without sound continues with the next file.
@@ -223,10 +216,8 @@ TEST_F(VideoPlayerTest, RemovedCardClosesEverythingAndTellsOnce)
     ASSERT_TRUE(player->openEntry(player->loadCatalogue(path)));
     ASSERT_TRUE(QDir(dir.file("card")).removeRecursively());
     player->seek(5);
-    EXPECT_EQ(host.closeAlls, 1);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, resourceText(5078));
-    EXPECT_EQ(boxes.shown[0].owner, &host.owner);
+    player->seek(2);
+    EXPECT_EQ(host.folderMissings, 1);
     EXPECT_EQ(player->state(), VideoPlayer::Closed);
 }
 
@@ -241,16 +232,14 @@ TEST_F(VideoPlayerTest, PreviousDateOpensEachEntryOnceAndRaisesOnlyWhenNothingOp
     ASSERT_TRUE(player->openEntry(player->loadCatalogue(dir.file("0001_005.DAT"))));
     ASSERT_EQ(player->entryIndex(), 4);
 
-    player->gotoAdjacentDate(true);
+    EXPECT_EQ(player->gotoAdjacentDate(true), VideoPlayer::Step::Opened);
     EXPECT_EQ(player->entryIndex(), 3) << "the 19th's unreadable first file is skipped for its other file";
-    EXPECT_TRUE(boxes.shown.empty());
 
-    player->gotoAdjacentDate(true);
+    EXPECT_EQ(player->gotoAdjacentDate(true), VideoPlayer::Step::Opened);
     EXPECT_EQ(player->entryIndex(), 0) << "the first file of the 18th";
 
-    EXPECT_THROW(player->gotoAdjacentDate(true), Exception);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, resourceText(5066));
+    EXPECT_EQ(player->gotoAdjacentDate(true), VideoPlayer::Step::NoTarget);
+    EXPECT_EQ(player->entryIndex(), 0);
     EXPECT_NE(player->state(), VideoPlayer::Closed) << "the open recording stays";
 }
 
@@ -260,20 +249,10 @@ TEST_F(VideoPlayerTest, NextDateSkipsTheSameDateAndWarnsAtTheEnd)
     recording("0001_002.DAT", {4, false, {2026, 11, 20, 9, 1, 0}});
     recording("0001_003.DAT", {4, false, {2026, 11, 21, 9, 0, 0}});
     ASSERT_TRUE(player->openEntry(player->loadCatalogue(dir.file("0001_001.DAT"))));
-    player->gotoAdjacentDate(false);
+    EXPECT_EQ(player->gotoAdjacentDate(false), VideoPlayer::Step::Opened);
     EXPECT_EQ(player->entryIndex(), 2);
     player->playFrom(0);
-    EXPECT_THROW(player->gotoAdjacentDate(false), Exception);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, resourceText(5065));
+    EXPECT_EQ(player->gotoAdjacentDate(false), VideoPlayer::Step::NoTarget);
+    EXPECT_EQ(player->entryIndex(), 2);
     EXPECT_EQ(player->state(), VideoPlayer::Paused);
-}
-
-TEST_F(VideoPlayerTest, BrightnessChangesTheShownPictureNotTheStoredOne)
-{
-    openSingle();
-    const Image stored = *player->currentImage();
-    player->gamma().setGamma(2.0);
-    player->repaint();
-    EXPECT_EQ(std::memcmp(stored.pixels(), player->currentImage()->pixels(), static_cast<std::size_t>(stored.byteSize())), 0);
 }
