@@ -233,6 +233,23 @@ void VideoPlayer::seek(int frame)
     }
 }
 
+void VideoPlayer::showFrame(int frame)
+{
+    if (state_ == Closed)
+        return;
+    if (state_ == Playing)
+        pause();
+    const int target = clampFrame(frame);
+    if (target == currentFrame_)
+        return;
+    currentFrame_ = target;
+    try {
+        requestFrame();
+        onTick();
+    } catch (const DataMissingException&) {
+    }
+}
+
 void VideoPlayer::close()
 {
     loader_->disarmTick();

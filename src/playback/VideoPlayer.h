@@ -62,6 +62,11 @@ public:
     void pause();
     void stop();
     void seek(int frame);
+    // Shows `frame` without playing, for reviewing frame by frame: playback
+    // pauses first, a pause or stop stays as it is, and playing on starts
+    // from the frame shown. Each call asks for its own picture, so a step
+    // back costs what a step forward does.
+    void showFrame(int frame);
 
     // The next or previous file of the catalogue; unreadable files are
     // passed over in the direction of travel.

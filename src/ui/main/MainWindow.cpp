@@ -12,6 +12,8 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/SystemColours.h"
 #include "ui/main/Animation.h"
+#include "ui/main/FileDrop.h"
+#include "ui/main/ReviewKeys.h"
 #include "ui/panels/ConfigPanel.h"
 #include "ui/panels/ConsolePanel.h"
 #include "ui/panels/InfoPanel.h"
@@ -22,6 +24,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -153,6 +156,8 @@ MainWindow::MainWindow(std::unique_ptr<IWaveOutDevice> soundDevice)
 
     setFocus();
     showChart();
+    new ReviewKeys(*this);
+    setAcceptDrops(true);
 }
 
 // The windows go first: they read the player until they are gone.
@@ -363,6 +368,15 @@ void MainWindow::openChosenFile()
     const QString startFolder = dataPath;
     if (const std::optional<QString> path = chooseDataFile(this, startFolder))
         openData(*path, false);
+}
+
+void MainWindow::openFile(const QString& path)
+{
+    if (busy_)
+        return;
+    if (player_->state() == VideoPlayer::Playing)
+        player_->pause();
+    openData(path, false);
 }
 
 void MainWindow::openData(const QString& path, bool previous)
@@ -581,6 +595,22 @@ void MainWindow::closeRequested(QEvent* event)
     event->accept();
 }
 
+// A data file dropped on the window opens once the drop has returned, so
+// that the file manager is not held while the file is read.
+bool MainWindow::handleDrop(QEvent* event)
+{
+    auto& drop = static_cast<QDropEvent&>(*event); // the enter and move events are drop events too
+    const std::optional<QString> path = busy_ ? std::nullopt : droppedDataFile(*drop.mimeData());
+    if (!path) {
+        drop.ignore();
+        return true;
+    }
+    drop.acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        QTimer::singleShot(0, this, [this, file = *path] { routeErrorsVoid([&] { openFile(file); }); });
+    return true;
+}
+
 bool MainWindow::handleMessage(QEvent* event)
 {
     qCDebug(lcMessages, "message:%d", static_cast<int>(event->type()));
@@ -594,6 +624,10 @@ bool MainWindow::handleMessage(QEvent* event)
     case QEvent::Close:
         closeRequested(event);
         return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return handleDrop(event);
     default:
         return Window::handleMessage(event);
     }

@@ -64,6 +64,9 @@ public:
     // it (before it when `previous`) are tried in turn. Starts playing what
     // opened; tells the user when nothing did.
     void openData(const QString& path, bool previous);
+    // Opens `path` as the open command opens a chosen file (a file given on
+    // the command line or dropped on the window); ignored while busy.
+    void openFile(const QString& path);
     // Opens and plays the first file of the next (previous) recording date.
     void openAdjacentDate(bool previous);
     // The next (previous) file of the folder; at either end the user is told
@@ -133,6 +136,7 @@ private:
     void startPlayback();
     void showOpenFailed();
     void closeRequested(QEvent* event);
+    bool handleDrop(QEvent* event);
     bool confirmExit();
     void placeWindow();
 
