@@ -12,6 +12,7 @@ packages=(
   python3
   xvfb xauth fonts-ipafont-gothic
   libpulse-dev pulseaudio pulseaudio-utils
+  desktop-file-utils dpkg-dev file
 )
 
 missing=()
