@@ -256,3 +256,40 @@ TEST_F(VideoPlayerTest, NextDateSkipsTheSameDateAndWarnsAtTheEnd)
     EXPECT_EQ(player->entryIndex(), 2);
     EXPECT_EQ(player->state(), VideoPlayer::Paused);
 }
+
+// The review steps: a playing recording pauses, a paused or stopped one
+// stays so, and every step, back as well as forward, shows its own picture.
+TEST_F(VideoPlayerTest, ShowFrameStepsBothWaysWithoutPlaying)
+{
+    openSingle();
+    player->playFrom(0);
+    player->showFrame(5);
+    EXPECT_EQ(player->state(), VideoPlayer::Paused);
+    EXPECT_EQ(player->sound().status(), ISoundPlayer::Paused);
+    for (const int frame : {5, 4, 3, 2, 3}) {
+        SCOPED_TRACE(frame);
+        player->showFrame(frame);
+        ASSERT_TRUE(processUntil([&] { return player->shownFrame() == frame; }));
+        EXPECT_EQ(player->currentImage()->width(), 16 + frame) << "the picture of the frame asked for";
+        EXPECT_EQ(player->currentFrame(), frame);
+        EXPECT_EQ(player->state(), VideoPlayer::Paused);
+    }
+    tick(); // a tick armed before the pause moves nothing
+    EXPECT_EQ(player->currentFrame(), 3);
+
+    player->resume();
+    EXPECT_EQ(player->state(), VideoPlayer::Playing);
+    EXPECT_GE(player->currentFrame(), 3) << "playing on starts from the frame shown";
+
+    player->stop();
+    player->showFrame(100);
+    EXPECT_EQ(player->state(), VideoPlayer::Stopped);
+    EXPECT_EQ(player->currentFrame(), 9);
+    player->showFrame(-3);
+    EXPECT_EQ(player->currentFrame(), 0);
+
+    player->close();
+    player->showFrame(4);
+    EXPECT_EQ(player->state(), VideoPlayer::Closed);
+    EXPECT_EQ(player->currentFrame(), 0);
+}
