@@ -93,7 +93,9 @@ private:
     QObject* const target_;
 
     // Guarded by archiveLock_ (taken by the UI thread for open and close, by
-    // the worker for one decode).
+    // the worker for one decode). Only the UI thread changes it, under the
+    // lock; so the UI thread may also read it without the lock (archive(),
+    // createVideoInfo()), since the worker only ever reads it too.
     VideoArchive archive_;
     std::timed_mutex archiveLock_;
     std::atomic<std::thread::id> archiveOwner_{}; // lets a nested request fail instead of deadlocking

@@ -28,7 +28,6 @@ public:
 
     std::optional<QString> entryPath(int index) const;
     int entryCount() const { return entryCount_; }
-    const Catalogue& catalogue() const { return catalogue_; }
     // The header time of an entry, 0 when it has none or is not in the catalogue.
     std::int64_t entryTime(int index) const;
 

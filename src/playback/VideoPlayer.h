@@ -85,7 +85,6 @@ public:
     int currentFrame() const override { return currentFrame_; }
     int entryIndex() const { return entryIndex_; }
     int entryCount() const { return navigator_.entryCount(); }
-    const Navigator& navigator() const { return navigator_; }
     const IVideoInfo* info() const override { return info_.get(); }
     const QString& dataFilePath() const { return dataFilePath_; }
     GammaCorrection& gamma() { return gamma_; }

@@ -100,7 +100,7 @@ public:
     // Set while the player loads a file (setLoading): commands and closing
     // are refused, and a menu opened meanwhile closes again.
     bool isBusy() const { return busy_; }
-    void setBusy(bool busy) { busy_ = busy; }
+    void setBusy(bool busy) { busy_ = busy; } // for tests: the program sets it only through setLoading
     // The first three top-level menus, greyed while a file loads.
     void setMenusEnabled(bool enabled);
 
