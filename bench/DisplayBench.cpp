@@ -7,6 +7,7 @@
 //                        cache saves on every tick.
 // Each tick should cost well under a millisecond.
 
+#include "BenchApplication.h"
 #include "BenchRecording.h"
 #include "recording/ILoadingProgress.h"
 #include "recording/VideoArchive.h"
@@ -17,23 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <memory>
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "kvr-bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
 
 // A three-minute drive with a braking event, opened as the player opens it.
 struct OpenDrive {
@@ -74,7 +62,7 @@ const SharedDrive& shared()
 
 void BM_InfoPanelTick(benchmark::State& state)
 {
-    ensureApplication();
+    ensureBenchApplication();
     InfoPanel panel(nullptr, shared());
     panel.resize(209, 180);
     QImage screen(panel.size(), QImage::Format_RGB32);
@@ -88,7 +76,7 @@ BENCHMARK(BM_InfoPanelTick)->Unit(benchmark::kMicrosecond);
 
 void BM_ChartTick(benchmark::State& state)
 {
-    ensureApplication();
+    ensureBenchApplication();
     LineChart chart(nullptr, shared());
     chart.resize(1000, 90);
     QImage screen(chart.size(), QImage::Format_RGB32);
@@ -107,7 +95,7 @@ BENCHMARK(BM_ChartTick)->Unit(benchmark::kMicrosecond);
 
 void BM_ChartNewRecording(benchmark::State& state)
 {
-    ensureApplication();
+    ensureBenchApplication();
     LineChart chart(nullptr, shared());
     chart.resize(1000, 90);
     QImage screen(chart.size(), QImage::Format_RGB32);
