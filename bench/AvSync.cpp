@@ -5,11 +5,10 @@
 //
 //   scripts/with-pulseaudio.sh build/bin/kvr-avsync
 
-#include "playback/IPlayerListener.h"
+#include "ViewListener.h"
 #include "playback/VideoPlayer.h"
 #include "recording/VideoInfo.h"
 #include "tools/demo/DemoRecording.h"
-#include "ui/video/VideoView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +20,7 @@
 namespace {
 
 // Listens to the player and paints its pictures into a view, as the viewer does.
-class SyncProbe : public IPlayerListener {
+class SyncProbe : public ViewListener {
 public:
     void refreshPlaybackDisplay() override
     {
@@ -37,20 +36,8 @@ public:
         lastHeardMs = player->sound().positionMs();
         lastHeardAt = clock.elapsed();
     }
-    void pictureChanged() override
-    {
-        if (view)
-            view->pictureChanged();
-    }
-    void showLoadingProgress(int) override {}
-    void setLoading(bool) override {}
-    void recordingDisplaysChanged() override {}
-    void showWarning(const QString&) override {}
-    void endOfFileReached() override {}
-    void folderMissing() override {}
 
     VideoPlayer* player = nullptr;
-    VideoView* view = nullptr;
     QElapsedTimer clock;
     int worst = 0;
     int outside = 0;

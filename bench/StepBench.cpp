@@ -8,12 +8,11 @@
 
 #include "BenchApplication.h"
 #include "BenchRecording.h"
+#include "ViewListener.h"
 #include "playback/FakeWaveOutDevice.h"
-#include "playback/IPlayerListener.h"
 #include "playback/ReviewSteps.h"
 #include "playback/VideoPlayer.h"
 #include "recording/VideoInfo.h"
-#include "ui/video/VideoView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,17 +20,17 @@
 
 namespace {
 
-// The player and the view the main window would put it in; each new
-// picture is painted on the spot, as the main window has it painted.
-class Reviewer : public IPlayerListener {
+// The player and the view the main window would put it in.
+class Reviewer : public ViewListener {
 public:
     Reviewer()
         : player(*this, std::make_unique<FakeWaveOutDevice>())
     {
         player.openEntry(player.setSingleFile(benchRecording()));
-        view = std::make_unique<VideoView>(nullptr, player);
-        view->resize(644, 483);
-        view->show();
+        shown = std::make_unique<VideoView>(nullptr, player);
+        shown->resize(644, 483);
+        shown->show();
+        view = shown.get();
     }
 
     // Steps to `frame` and returns once its picture has been painted.
@@ -44,21 +43,8 @@ public:
 
     int frameCount() const { return player.info() ? player.info()->frameCount() : 0; }
 
-    void refreshPlaybackDisplay() override {}
-    void pictureChanged() override
-    {
-        if (view)
-            view->pictureChanged();
-    }
-    void showLoadingProgress(int) override {}
-    void setLoading(bool) override {}
-    void recordingDisplaysChanged() override {}
-    void showWarning(const QString&) override {}
-    void endOfFileReached() override {}
-    void folderMissing() override {}
-
     VideoPlayer player;
-    std::unique_ptr<VideoView> view;
+    std::unique_ptr<VideoView> shown;
 };
 
 Reviewer& reviewer()

@@ -222,15 +222,7 @@ void VideoPlayer::seek(int frame)
         return;
     if (state_ == Playing || state_ == Paused)
         stop();
-    const int target = clampFrame(frame);
-    if (target == currentFrame_)
-        return;
-    currentFrame_ = target;
-    try {
-        requestFrame();
-        onTick();
-    } catch (const DataMissingException&) {
-    }
+    moveTo(frame);
 }
 
 void VideoPlayer::showFrame(int frame)
@@ -239,6 +231,12 @@ void VideoPlayer::showFrame(int frame)
         return;
     if (state_ == Playing)
         pause();
+    moveTo(frame);
+}
+
+// Not playing: shows `frame` and refreshes the displays, unless it is on it already.
+void VideoPlayer::moveTo(int frame)
+{
     const int target = clampFrame(frame);
     if (target == currentFrame_)
         return;

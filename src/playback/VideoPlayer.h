@@ -106,6 +106,7 @@ private:
     void handle(QEvent* event);
     void requestFrame();
     void scheduleTick();
+    void moveTo(int frame);
     void onTick();
     void onFrameReady(class FrameReadyEvent& event);
     void onSoundFinished();
