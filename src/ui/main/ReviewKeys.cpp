@@ -28,6 +28,8 @@ ReviewKeys::ReviewKeys(MainWindow& window) : QObject(&window), window_(window)
     for (const Binding& binding : kBindings) {
         auto* shortcut = new QShortcut(QKeySequence(binding.key), &window);
         shortcut->setContext(Qt::WindowShortcut);
+        // A held key steps on; it never toggles playback or reopens the chooser.
+        shortcut->setAutoRepeat(binding.action != Action::PlayPause && binding.action != Action::Open);
         connect(shortcut, &QShortcut::activated, this,
                 [this, action = binding.action] { routeErrorsVoid([&] { run(action); }); });
     }
