@@ -7,6 +7,7 @@
 
 #include "ViewListener.h"
 #include "playback/VideoPlayer.h"
+#include "recording/RecordingFormat.h"
 #include "recording/VideoInfo.h"
 #include "tools/demo/DemoRecording.h"
 
@@ -28,7 +29,7 @@ public:
             return;
         if (player->sound().status() != ISoundPlayer::Playing || player->shownFrame() < 0)
             return;
-        const int heard = static_cast<int>(player->sound().positionMs() / (1000.0 / 28.0));
+        const int heard = static_cast<int>(player->sound().positionMs() / RecordingFormat::kSlotPeriodMs);
         const int off = player->shownFrame() - heard;
         worst = std::max(worst, std::abs(off));
         outside += std::abs(off) > 1;
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
     app.exec();
 
     const int frames = player->info() ? player->info()->frameCount() : 0;
-    const double soundEndMs = frames * (1000.0 / 28.0);
+    const double soundEndMs = frames * RecordingFormat::kSlotPeriodMs;
     // When the sound's end was heard, projected from the last position seen.
     const double soundEndAt = static_cast<double>(probe.lastHeardAt) + (soundEndMs - probe.lastHeardMs);
     std::printf("ticks measured: %d\n", probe.ticks);

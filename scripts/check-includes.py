@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Fails when the folders of src/ include each other in a cycle, or when a
 layer reaches up: the libraries below the UI (errors, text, imaging,
-recording, loader, playback) never include ui/ or app/, and a panel never
-includes the main window. Folders are compared as they hold code: ui/panels
+recording, loader, playback, device, restore) never include a folder with
+windows, and a panel never includes the main window. Folders are compared as they hold code: ui/panels
 and ui/main are two folders, ui/framework a third.
 
 Usage: scripts/check-includes.py [SRC_DIR]"""
@@ -12,9 +12,10 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
-BELOW_UI = ("errors", "text", "imaging", "recording", "loader", "playback")
+BELOW_UI = {"errors", "text", "imaging", "recording", "loader", "playback", "device", "restore"}
+WITH_WINDOWS = ("ui/", "app", "device/dialogs", "restore/ui")
 FORBIDDEN = [
-    (lambda a: a.split("/")[0] in BELOW_UI, lambda b: b.startswith(("ui/", "app", "device/dialogs")),
+    (lambda a: a in BELOW_UI, lambda b: b.startswith(WITH_WINDOWS),
      "the libraries below the UI never include the UI"),
     (lambda a: a == "ui/panels", lambda b: b == "ui/main", "a panel never includes the main window"),
 ]

@@ -12,6 +12,7 @@ packages=(
   python3
   xvfb xauth fonts-ipafont-gothic
   libpulse-dev pulseaudio pulseaudio-utils
+  libmspack-dev gcab
   desktop-file-utils dpkg-dev file
 )
 

@@ -93,3 +93,11 @@ JsonWriter& JsonWriter::value(const QString& v)
     needComma_ = true;
     return *this;
 }
+
+JsonWriter& JsonWriter::null()
+{
+    separate();
+    out_ += "null";
+    needComma_ = true;
+    return *this;
+}

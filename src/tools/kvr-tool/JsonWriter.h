@@ -16,6 +16,7 @@ public:
     JsonWriter& value(std::int64_t v);
     JsonWriter& value(double v);
     JsonWriter& value(const QString& v);
+    JsonWriter& null();
     template <class T>
     JsonWriter& field(const char* name, T v) { return key(name).value(v); }
 

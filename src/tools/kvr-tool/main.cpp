@@ -3,6 +3,8 @@
 // and for handing telemetry on.
 
 #include "JsonWriter.h"
+#include "RestoreCommand.h"
+#include "SettingsCommand.h"
 
 #include "errors/Exception.h"
 #include "recording/Catalogue.h"
@@ -192,7 +194,9 @@ int usage()
                "       kvr-tool frame FILE INDEX OUT.png\n"
                "       kvr-tool scan FILE\n"
                "       kvr-tool telemetry FILE\n"
-               "       kvr-tool demo DIR\n",
+               "       kvr-tool demo DIR\n"
+               "       kvr-tool settings show|set|reset DIR ...\n"
+               "       kvr-tool restore DIR [--standard-settings] [--archive FILE.cab]\n",
                stderr);
     return kExitUsage;
 }
@@ -215,6 +219,12 @@ int run(int argc, char** argv)
         return telemetry(first);
     if (command == "demo" && argc == 3)
         return demo(first);
+    if (command == "settings")
+        return settingsCommand(argc - 1, argv + 1);
+    if (command == "restore") {
+        const int code = restoreCommand(argc, argv);
+        return code == kExitUsage ? usage() : code;
+    }
     return usage();
 }
 

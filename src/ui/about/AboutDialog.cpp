@@ -3,8 +3,8 @@
 #include "text/TextTable.h"
 #include "ui/about/LinkLabel.h"
 #include "ui/about/VersionText.h"
+#include "ui/framework/DialogTemplate.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,48 +14,6 @@ const char16_t kTitle[] = u"バージョン情報";
 const char16_t kNotice[] = u"本ソフトウェアの全部または一部を、権利者の許可なく複製、改変、配布することを禁じます。\n"
                            u"本ソフトウェアの使用により生じた損害について、権利者は責任を負いません。";
 const char16_t kRightsHolderLine[] = u"© 2026 KVR-M48C viewer developers";
-
-// The template is laid out in dialog units: a quarter of the font's mean
-// character width across, an eighth of its height down.
-class DialogUnits {
-public:
-    explicit DialogUnits(const QFont& font)
-    {
-        const QFontMetrics metrics(font);
-        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-        baseX_ = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-        baseY_ = metrics.height();
-    }
-    QRect rect(int x, int y, int w, int h) const { return {toX(x), toY(y), toX(w), toY(h)}; }
-    QSize size(int w, int h) const { return {toX(w), toY(h)}; }
-
-private:
-    int toX(int units) const { return (units * baseX_ + 2) / 4; }
-    int toY(int units) const { return (units * baseY_ + 4) / 8; }
-
-    int baseX_;
-    int baseY_;
-};
-
-QFont dialogFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
-    font.setPointSize(11);
-    return font;
-}
-
-// A static text control; id 0 for one that nothing refers to.
-QLabel* addStatic(QWidget* dialog, int id, const QRect& rect, Qt::Alignment alignment)
-{
-    auto* label = new QLabel(dialog);
-    if (id != 0)
-        label->setObjectName(QString::number(id));
-    label->setGeometry(rect);
-    label->setAlignment(alignment);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -68,10 +26,7 @@ AboutDialog::AboutDialog() : Dialog(kTemplate)
 
 void AboutDialog::build()
 {
-    setWindowTitle(QString::fromUtf16(kTitle));
-    setFont(dialogFont());
-    const DialogUnits units(font());
-    setFixedSize(units.size(172, 161));
+    const DialogUnits units = applyTemplate(this, QString::fromUtf16(kTitle), 172, 161);
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     addStatic(this, kProductName, units.rect(7, 17, 158, 8), centred);

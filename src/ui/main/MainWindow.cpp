@@ -1,9 +1,11 @@
 #include "ui/main/MainWindow.h"
 
 #include "device/dialogs/DataFileChooser.h"
+#include "device/dialogs/DeviceCommands.h"
 #include "errors/Exception.h"
 #include "recording/VideoInfo.h"
 #include "recording/Catalogue.h"
+#include "restore/ui/RestoreCardCommand.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/about/HelpPage.h"
 #include "text/TextTable.h"
@@ -33,6 +35,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcMessages, "kvr.messages", QtWarningMsg)
@@ -203,6 +206,9 @@ void MainWindow::buildMenu()
         connect(action, &QAction::triggered, this,
                 [this, id = item.id] { routeErrorsVoid([&] { runCommand(id); }); });
     }
+    // The card restore has no menu item, only its key.
+    auto* restore = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), this);
+    connect(restore, &QShortcut::activated, this, [this] { routeErrorsVoid([&] { runCommand(RestoreCardCommand); }); });
 }
 
 // Centred on the screen, and never with the title bar out of reach.
@@ -245,11 +251,20 @@ void MainWindow::runCommand(int id)
             showMessageBox(this, resourceText(TextId::HelpUnavailable), TextId::CaptionWarning, MessageIcon::Warning);
         }
         break;
+    case DeviceSettingsCommand:
+        runDeviceSettingsCommand(this, cardFolder);
+        break;
+    case DateTimeCommand:
+        runDateTimeCommand(this, cardFolder);
+        break;
     case AboutCommand: {
         AboutDialog dialog;
         dialog.runModal(this);
         break;
     }
+    case RestoreCardCommand:
+        restoreCard(this, cardFolder);
+        break;
     default:
         break;
     }
@@ -417,6 +432,7 @@ void MainWindow::openData(const QString& path, bool previous)
 void MainWindow::resetDisplaysForOpening()
 {
     player_->close();
+    thumbnail_->reset();
     view_->pictureChanged();
     refreshPlaybackDisplay();
     infoPanel_->repaint();
@@ -466,6 +482,7 @@ void MainWindow::openAdjacentFile(bool previous)
         return;
     }
     consolePanel_->positionBar()->setValue(0, false);
+    thumbnail_->reset();
     try {
         showStepResult(player_->stepFile(previous), previous, this);
     } catch (const Exception& e) {
@@ -520,6 +537,7 @@ void MainWindow::showStepResult(VideoPlayer::Step step, bool previous, QWidget* 
 void MainWindow::closeAll()
 {
     player_->close();
+    thumbnail_->reset();
     view_->pictureChanged();
     refreshPlaybackDisplay();
     chart_->clearPicture();

@@ -1,4 +1,4 @@
-#include "DisplayTestKit.h"
+#include "support/DisplayTestKit.h"
 
 #include "errors/Exception.h"
 #include "support/UiRecorders.h"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "device/CardFileAttributes.h"
+
+#include <QString>
+#include <vector>
+
+// Stands in for the system's attributes while it lives: records what was
+// asked, changes nothing on disk, and answers with `succeeds`.
+class FakeCardFileAttributes : public ICardFileAttributes {
+public:
+    enum class Action { Protect, Clear };
+    struct Call {
+        Action action;
+        QString path;
+        bool operator==(const Call&) const = default;
+    };
+
+    FakeCardFileAttributes() : previous_(setCardFileAttributes(this)) {}
+    ~FakeCardFileAttributes() override { setCardFileAttributes(previous_); }
+    FakeCardFileAttributes(const FakeCardFileAttributes&) = delete;
+    FakeCardFileAttributes& operator=(const FakeCardFileAttributes&) = delete;
+
+    bool protect(const QString& path) override
+    {
+        calls.push_back({Action::Protect, path});
+        return succeeds;
+    }
+    bool clear(const QString& path) override
+    {
+        calls.push_back({Action::Clear, path});
+        return succeeds;
+    }
+
+    // Whether the last thing asked for `path` was to protect it.
+    bool isProtected(const QString& path) const
+    {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->path == path)
+                return it->action == Action::Protect;
+        return false;
+    }
+
+    std::vector<Call> calls;
+    bool succeeds = true;
+
+private:
+    ICardFileAttributes* previous_;
+};

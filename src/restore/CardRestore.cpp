@@ -1,0 +1,47 @@
+#include "restore/CardRestore.h"
+
+#include "device/SettingsFile.h"
+#include "errors/Exception.h"
+#include "restore/CabinetError.h"
+#include "restore/CabinetExtractor.h"
+#include "restore/RecorderFiles.h"
+
+#include <QFile>
+
+namespace {
+
+void extractArchiveFile(const QString& cardFolder, const QString& archivePath)
+{
+    QFile archive(archivePath);
+    if (!archive.open(QIODevice::ReadOnly))
+        throw IOException(cabinetErrorText(CabinetError::CabinetNotFound));
+    const QByteArray bytes = archive.readAll();
+    if (archive.error() != QFileDevice::NoError)
+        throw IOException(cabinetErrorText(CabinetError::CorruptCabinet));
+    extractCabinet({reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())},
+                   cardFolder);
+}
+
+} // namespace
+
+QStringList restoreCardFiles(const CardRestoreRequest& request)
+{
+    QStringList failures;
+    if (request.standardSettings) {
+        try {
+            writeDefaultSettings(request.cardFolder);
+        } catch (const Exception& e) {
+            failures << e.message();
+        }
+    }
+    try {
+        if (request.archivePath)
+            extractArchiveFile(request.cardFolder, *request.archivePath);
+        else
+            extractRecorderFiles(request.cardFolder);
+        copyViewerToCard(request.cardFolder, request.programPath);
+    } catch (const Exception& e) {
+        failures << e.message();
+    }
+    return failures;
+}

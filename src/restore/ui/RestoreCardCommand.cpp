@@ -1,0 +1,55 @@
+#include "restore/ui/RestoreCardCommand.h"
+
+#include "device/DeviceTexts.h"
+#include "device/dialogs/CardFolderChooser.h"
+#include "restore/CardRestore.h"
+#include "restore/RestoreTexts.h"
+#include "text/TextTable.h"
+#include "ui/framework/DialogMutex.h"
+#include "ui/framework/MessageBox.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+// The wait cursor over every window of the program while it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void restoreCard(QWidget* owner, QString& cardFolder)
+{
+    // Another instance holding the marker only earns a warning.
+    const DialogMutex marker(QString::fromLatin1(DialogMutex::kSettingsName), owner);
+
+    if (!selectCardFolder(resourceText(DeviceText::RestorePrompt), owner, cardFolder))
+        return;
+    if (showMessageBox(owner, resourceText(RestoreText::RestoreQuestion), TextId::CaptionConfirm,
+                       MessageIcon::Question, MessageButtons::OkCancel) != MessageAnswer::Ok)
+        return;
+    const int keep = showMessageBox(owner, resourceText(RestoreText::KeepSettingsQuestion), TextId::CaptionConfirm,
+                                    MessageIcon::Question, MessageButtons::YesNoCancel);
+    if (keep != MessageAnswer::Yes && keep != MessageAnswer::No)
+        return;
+
+    QStringList failures;
+    {
+        const WaitCursor wait;
+        failures = restoreCardFiles({cardFolder, keep == MessageAnswer::No, std::nullopt,
+                                     QCoreApplication::applicationFilePath()});
+    }
+    // The summary alone: the failures' own texts are not shown.
+    if (failures.isEmpty())
+        showMessageBox(owner, resourceText(RestoreText::Restored), TextId::CaptionInformation,
+                       MessageIcon::Information);
+    else
+        showMessageBox(owner, resourceText(RestoreText::PartlyRestored), TextId::CaptionWarning,
+                       MessageIcon::Warning);
+}

@@ -1,0 +1,63 @@
+#include "RestoreCommand.h"
+
+#include "device/DeviceTexts.h"
+#include "restore/CardRestore.h"
+#include "restore/RestoreTexts.h"
+#include "text/TextTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kExitRestored = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void printLine(FILE* stream, const QString& text)
+{
+    std::fputs(text.toStdString().c_str(), stream);
+    std::fputc('\n', stream);
+}
+
+// The viewer is installed beside this tool.
+QString viewerPath()
+{
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return QFileInfo(self.symLinkTarget()).absolutePath() + QStringLiteral("/kvr-viewer");
+}
+
+} // namespace
+
+int restoreCommand(int argc, char** argv)
+{
+    if (argc < 3)
+        return kExitUsage;
+    CardRestoreRequest request;
+    request.cardFolder = QFile::decodeName(argv[2]);
+    request.programPath = viewerPath();
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--standard-settings") == 0)
+            request.standardSettings = true;
+        else if (std::strcmp(argv[i], "--archive") == 0 && i + 1 < argc)
+            request.archivePath = QFile::decodeName(argv[++i]);
+        else
+            return kExitUsage;
+    }
+    if (!QFileInfo(request.cardFolder).isDir()) {
+        printLine(stderr, resourceText(DeviceText::FolderUnusable));
+        return kExitFailed;
+    }
+
+    const QStringList failures = restoreCardFiles(request);
+    if (failures.isEmpty()) {
+        printLine(stdout, resourceText(RestoreText::Restored));
+        return kExitRestored;
+    }
+    printLine(stdout, resourceText(RestoreText::PartlyRestored));
+    for (const QString& failure : failures)
+        printLine(stderr, failure);
+    return kExitFailed;
+}

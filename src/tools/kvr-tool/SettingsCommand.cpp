@@ -1,0 +1,160 @@
+#include "SettingsCommand.h"
+
+#include "JsonWriter.h"
+
+#include "device/DeviceTexts.h"
+#include "device/SettingsFile.h"
+#include "errors/Exception.h"
+#include "text/TextTable.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+void printLine(FILE* stream, const QString& text)
+{
+    std::fputs(text.toStdString().c_str(), stream);
+    std::fputc('\n', stream);
+}
+
+int usage()
+{
+    std::fputs("usage: kvr-tool settings show DIR\n"
+               "       kvr-tool settings set DIR [--buzzer on|off] [--mode standard|long] "
+               "[--clock \"YYYY-MM-DD HH:MM\"]\n"
+               "       kvr-tool settings reset DIR\n",
+               stderr);
+    return kExitUsage;
+}
+
+// One file's records as 16 hex digits each, in file order; null when the
+// file cannot be read.
+void writeRecords(JsonWriter& json, const char* key, const QString& path, bool firmware)
+{
+    FirmInfo settings;
+    try {
+        firmware ? settings.readFirmwareFile(path) : settings.readSettingsFile(path);
+    } catch (const FirmInfoException&) {
+        json.key(key).null();
+        return;
+    }
+    json.beginArray(key);
+    for (int i = 0; i < settings.count(); ++i) {
+        const auto& bytes = settings.record(i).bytes;
+        json.value(QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), SettingRecord::kSize).toHex().toUpper()));
+    }
+    json.endArray();
+}
+
+int show(const QString& cardFolder)
+{
+    JsonWriter json;
+    json.beginObject();
+    writeRecords(json, "drec", settingsFilePath(cardFolder), false);
+    writeRecords(json, "firminfo", firmwareFilePath(cardFolder), true);
+    json.endObject();
+    printLine(stdout, QString::fromStdString(json.text()));
+    return kExitOk;
+}
+
+std::optional<int> onOff(const char* text, const char* on, const char* off)
+{
+    if (std::strcmp(text, on) == 0)
+        return 1;
+    if (std::strcmp(text, off) == 0)
+        return 0;
+    return std::nullopt;
+}
+
+// "YYYY-MM-DD HH:MM"; whether the moment is one the recorder can take is
+// left to setDateTime.
+std::optional<ClockSetting> parseClock(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return ClockSetting{QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()),
+                        m.captured(4).toInt(), m.captured(5).toInt()};
+}
+
+struct SetRequest {
+    std::optional<int> buzzer;
+    std::optional<int> mode;
+    std::optional<ClockSetting> clock;
+};
+
+// Each option at most once, each value understood; at least one option.
+std::optional<SetRequest> parseSet(int argc, char** argv)
+{
+    SetRequest request;
+    if (argc == 0 || argc % 2 != 0)
+        return std::nullopt;
+    for (int i = 0; i < argc; i += 2) {
+        const std::string option = argv[i];
+        const char* value = argv[i + 1];
+        bool understood = false;
+        if (option == "--buzzer" && !request.buzzer)
+            understood = (request.buzzer = onOff(value, "on", "off")).has_value();
+        else if (option == "--mode" && !request.mode)
+            understood = (request.mode = onOff(value, "standard", "long")).has_value();
+        else if (option == "--clock" && !request.clock)
+            understood = (request.clock = parseClock(QString::fromLocal8Bit(value))).has_value();
+        if (!understood)
+            return std::nullopt;
+    }
+    return request;
+}
+
+// Runs one write as the dialogs do; the outcome goes to the terminal.
+template <class Write>
+int report(Write write)
+{
+    try {
+        write();
+    } catch (const Exception& e) {
+        printLine(stderr, e.message());
+        return kExitFailure;
+    }
+    printLine(stdout, resourceText(DeviceText::SettingsWritten));
+    return kExitOk;
+}
+
+} // namespace
+
+int settingsCommand(int argc, char** argv)
+{
+    if (argc < 3)
+        return usage();
+    const std::string action = argv[1];
+    const QString cardFolder = QFile::decodeName(argv[2]);
+    if (action == "show" && argc == 3)
+        return show(cardFolder);
+    if (action == "reset" && argc == 3)
+        return report([&] { writeDefaultSettings(cardFolder); });
+    if (action != "set")
+        return usage();
+    const std::optional<SetRequest> request = parseSet(argc - 3, argv + 3);
+    if (!request)
+        return usage();
+    return report([&] {
+        FirmInfo settings;
+        if (request->buzzer)
+            setBuzzer(settings, *request->buzzer);
+        if (request->mode)
+            setRecordingMode(settings, *request->mode);
+        if (request->clock)
+            setDateTime(settings, *request->clock);
+        writeSettingsFile(settings, settingsFilePath(cardFolder), true);
+    });
+}
