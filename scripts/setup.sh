@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fonts-ipafont-gothic
   libpulse-dev pulseaudio pulseaudio-utils
   libmspack-dev gcab
+  openbox xdotool python3-xlib   # the GUI soak (scripts/soak-gui.sh)
   desktop-file-utils dpkg-dev file
 )
 

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FatalErrorGuard.h"
+#include "app/TerminationSignals.h"
 #include "errors/Exception.h"
 #include "errors/FatalError.h"
 #include "text/TextTable.h"
@@ -71,6 +72,7 @@ int runViewer(int argc, char** argv)
     if (checkOperatingSystem() == SystemCheck::Unidentified)
         showMessageBox(nullptr, resourceTextNarrow(TextId::UnknownSystemVersion), TextId::CaptionWarning, MessageIcon::Warning);
 
+    const TerminationSignals termination;
     QPointer<MainWindow> mainWindow;
     FatalErrorGuard::install(&mainWindow);
     try {
@@ -87,9 +89,10 @@ int runViewer(int argc, char** argv)
     } catch (...) {
         FatalErrorGuard::handle(std::current_exception());
     }
-    const int code = FatalErrorGuard::failed() ? 1 : app.exec();
-    // After a fatal error the window is still there: it goes now, outside
-    // every handler, and takes the open recording's temporary files with it.
+    // A signal that came during start-up ends the program before the loop.
+    const int code = FatalErrorGuard::failed() || termination.received() ? 0 : app.exec();
+    // After a fatal error or a termination signal the window is still there:
+    // it goes now, outside every handler, and takes the open recording with it.
     delete mainWindow.data();
     return FatalErrorGuard::failed() ? 1 : code;
 }

@@ -1,20 +1,12 @@
 #pragma once
 
+#include "recording/WaveFile.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
-
-// The PCM format of a sound, as a WAV file's format block holds it.
-struct WaveFormat {
-    std::uint16_t formatTag = 0;
-    std::uint16_t channels = 0;
-    std::uint32_t samplesPerSecond = 0;
-    std::uint32_t averageBytesPerSecond = 0;
-    std::uint16_t blockAlign = 0;
-    std::uint16_t bitsPerSample = 0;
-};
 
 // Names one handed-over buffer: which of the player's buffers, and the run
 // (the feed between two resets) it was written in. The device gives it back

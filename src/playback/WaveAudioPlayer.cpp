@@ -3,7 +3,6 @@
 #include "errors/Exception.h"
 #include "loader/MonotonicClock.h"
 #include "playback/SoundEvents.h"
-#include "playback/WaveFile.h"
 #include "text/TextTable.h"
 
 #include <QCoreApplication>
@@ -24,9 +23,8 @@ WaveAudioPlayer::~WaveAudioPlayer()
 void WaveAudioPlayer::open(const QString& path)
 {
     close();
-    WaveSound sound = readWaveFile(path);
-    format_ = sound.format;
-    data_ = std::move(sound.samples);
+    sound_ = std::make_unique<WaveReader>(path);
+    format_ = sound_->format();
 
     const unsigned bytesPerSecond = unsigned(format_.blockAlign) * format_.samplesPerSecond;
     chunkSize_ = int(bytesPerSecond / 5);
@@ -54,7 +52,7 @@ void WaveAudioPlayer::close()
     status_ = NotOpen;
     byteRateX1000_ = 0;
     chunkEnd_ = 0;
-    data_ = {};
+    sound_.reset();
     bufferMemory_ = {};
     chunkSize_ = 0;
 }
@@ -183,9 +181,9 @@ int WaveAudioPlayer::writeChunk(int index)
     if (held_[buffer])
         return n;
     std::uint8_t* out = bufferMemory_.data() + std::size_t(buffer) * chunkSize_;
-    const std::uint8_t* in = data_.data() + index;
+    sound_->read(index, std::size_t(n), out);
     for (int k = 0; k < n; ++k)
-        out[k] = std::uint8_t(128 + (int(in[k]) - 128) * volume_ / kUnityVolume);
+        out[k] = std::uint8_t(128 + (int(out[k]) - 128) * volume_ / kUnityVolume);
 
     if (!device_->write({run_, buffer}, std::span<const std::uint8_t>(out, std::size_t(n))))
         return n;

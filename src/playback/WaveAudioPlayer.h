@@ -2,6 +2,7 @@
 
 #include "playback/ISoundPlayer.h"
 #include "playback/IWaveOutDevice.h"
+#include "recording/WaveFile.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,9 +11,10 @@
 #include <memory>
 #include <vector>
 
-// Plays a recording's sound track and serves as the playback clock. The whole
-// track is held in memory; the device is fed two alternating buffers of a
-// fifth of a second, each sample scaled by the volume while it is copied.
+// Plays a recording's sound track and serves as the playback clock. The
+// track stays in its file and is read a chunk at a time: the device is fed
+// two alternating buffers of a fifth of a second, each sample scaled by the
+// volume while it is copied.
 //
 // The device reports finished buffers by posting BufferDoneEvent to this
 // object; refills, state changes and the Finished event to the notification
@@ -60,7 +62,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    int dataLength() const { return static_cast<int>(data_.size()); }
+    int dataLength() const { return sound_ ? static_cast<int>(sound_->dataLength()) : 0; }
     int clampIndex(std::int64_t index) const;
     int msToByteIndex(int ms) const;
     int byteIndexToMs(std::int64_t index) const;
@@ -77,7 +79,7 @@ private:
     bool deviceOpen_ = false;
 
     WaveFormat format_;
-    std::vector<std::uint8_t> data_;
+    std::unique_ptr<WaveReader> sound_;
     int chunkSize_ = 0;
     std::vector<std::uint8_t> bufferMemory_;   // 2 x chunkSize_
 

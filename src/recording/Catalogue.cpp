@@ -1,19 +1,19 @@
 #include "recording/Catalogue.h"
 
 #include "errors/Exception.h"
+#include "recording/FileAccess.h"
 #include "recording/RecordingFormat.h"
 #include "text/TextTable.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kDataFileNameLength = 12; // DDDD_DDD.DAT
-constexpr qint64 kHeaderBytesRead = 8;  // two bytes, then the BCD date-time
+constexpr std::size_t kHeaderBytesRead = 8;  // two bytes, then the BCD date-time
 
 bool isAsciiDigit(QChar c)
 {
@@ -51,15 +51,13 @@ namespace {
 // regular file (a folder, a pipe) or holds fewer than 8 bytes.
 std::int64_t headerTime(const QString& path)
 {
-    // A pipe would block the open and a folder cannot be read: only plain
-    // files (or links to them) are opened.
-    if (!QFileInfo(path).isFile())
-        failScan();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const int fd = openRegularFile(path);
+    if (fd < 0)
         failScan();
     std::array<std::uint8_t, kHeaderBytesRead> header{};
-    if (file.read(reinterpret_cast<char*>(header.data()), kHeaderBytesRead) != kHeaderBytesRead)
+    const std::size_t got = readAt(fd, 0, header.data(), header.size());
+    ::close(fd);
+    if (got != header.size())
         failScan();
     return RecordingFormat::bcdDateTime(header.data() + RecordingFormat::FileHeader::DateTime).value_or(0);
 }

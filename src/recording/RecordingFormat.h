@@ -29,6 +29,12 @@ constexpr std::int64_t kCounterWrapAdd = 0xFFFFFFFFll; // one less than 2^32, as
 constexpr int kSignatureSearchWindow = 1'048'576;
 constexpr int kSoundChunk = 4096;
 constexpr int kWavHeaderSize = 44;
+// The most sound one recording can have: as long as a full picture grid
+// plays (30000 slots), truncated to whole samples. A damaged file with many
+// long gaps between its sound records would otherwise write gigabytes.
+constexpr std::int64_t kMaxSoundBytes =
+    static_cast<std::int64_t>(kMaxSlots * kSlotPeriodMs * kSoundRate / 1000.0);
+static_assert(kMaxSoundBytes == 14'124'642);
 constexpr double kGPerUnit = 0.00024414;
 constexpr double kMaxGMagnitude = 2.0;
 constexpr int kMaxSpeed = 180;

@@ -3,22 +3,18 @@
 #include "errors/Exception.h"
 #include "imaging/ImageCodecs.h"
 #include "recording/ILoadingProgress.h"
+#include "recording/FileAccess.h"
 #include "recording/RecordingFormat.h"
+#include "recording/WaveFile.h"
 #include "text/TextTable.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,58 +25,9 @@ namespace {
 // ---- Data file access: positioned reads, so readFrame on the loader's
 // thread and the index never share a file position.
 
-// The file at `path` opened read-only, or -1 when it cannot be opened or is
-// not a regular file (a folder or a device is no recording).
-int openRegularFile(const QString& path, std::int64_t& size)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    size = st.st_size;
-    return fd;
-}
-
-// Up to `count` bytes from `position`; fewer only at the end of the file or
-// on an error.
-std::size_t readUpTo(int fd, std::int64_t position, void* buffer, std::size_t count)
-{
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
 bool readFully(int fd, std::int64_t position, void* buffer, std::size_t count)
 {
-    return position >= 0 && readUpTo(fd, position, buffer, count) == count;
-}
-
-// Up to `count` bytes at the file position; fewer when the disk is full or
-// the write fails.
-std::size_t writeUpTo(int fd, const std::uint8_t* data, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd, data + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return position >= 0 && readAt(fd, position, buffer, count) == count;
 }
 
 // ---- Where the bytes of a stored picture lie: block 1 holds bytes
@@ -121,121 +68,6 @@ std::uint32_t pictureSize(const FrameRecord& record)
 {
     return static_cast<std::uint32_t>(record.dataSize);
 }
-
-// ---- The temporary WAV file the sound player reads: a 44-byte header, then
-// unsigned 8-bit mono samples. Writing stops for good at the first failed
-// write or when more data would no longer fit the header's sizes.
-class SoundFileWriter {
-public:
-    // Keeps "data size + 36" within a signed 32-bit RIFF size.
-    static constexpr std::int64_t kMaxSoundBytes = std::numeric_limits<std::int32_t>::max() - 36;
-
-    // A fresh "obv" file in the system's temporary folder with a header of
-    // zero sizes, its name in `path`; null when it cannot be made.
-    static std::unique_ptr<SoundFileWriter> create(QString& path)
-    {
-        const QString folder = QDir::tempPath(); // empty when the folder does not exist
-        if (folder.isEmpty())
-            return nullptr;
-        QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/obvXXXXXX"));
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            return nullptr;
-        std::unique_ptr<SoundFileWriter> writer(new SoundFileWriter(fd));
-        const auto header = wavHeader(0, 0);
-        if (writeUpTo(fd, header.data(), header.size()) != header.size()) {
-            ::unlink(pattern.constData());
-            return nullptr;
-        }
-        path = QFile::decodeName(pattern);
-        return writer;
-    }
-
-    SoundFileWriter(const SoundFileWriter&) = delete;
-    SoundFileWriter& operator=(const SoundFileWriter&) = delete;
-    ~SoundFileWriter() { ::close(fd_); }
-
-    void write(const std::uint8_t* data, std::size_t count)
-    {
-        const std::size_t allowed = admit(count);
-        const std::size_t done = writeUpTo(fd_, data, allowed);
-        written_ += static_cast<std::int64_t>(done);
-        if (done > 0)
-            lastSample_ = data[done - 1];
-        if (done < allowed)
-            stopped_ = true; // a full disk: the header will state what made it there
-    }
-
-    void fill(std::uint8_t value, std::int64_t count)
-    {
-        std::uint8_t chunk[kSoundChunk];
-        std::memset(chunk, value, sizeof chunk);
-        while (count > 0 && !stopped_) {
-            const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(count, kSoundChunk));
-            write(chunk, piece);
-            count -= static_cast<std::int64_t>(piece);
-        }
-    }
-
-    // The last sample that reached the file (silence before any).
-    std::uint8_t lastSample() const { return lastSample_; }
-
-    // Rewrites the header with the sizes of what was written. Should that
-    // fail, the sizes stay 0 and the player finds no sound.
-    void finish()
-    {
-        const auto dataBytes = static_cast<std::uint32_t>(written_);
-        const auto header = wavHeader(dataBytes + 36, dataBytes);
-        if (::lseek(fd_, 0, SEEK_SET) == 0)
-            writeUpTo(fd_, header.data(), header.size());
-    }
-
-private:
-    explicit SoundFileWriter(int fd) : fd_(fd) {}
-
-    std::size_t admit(std::size_t count)
-    {
-        if (stopped_)
-            return 0;
-        const std::int64_t room = kMaxSoundBytes - written_;
-        if (static_cast<std::int64_t>(count) >= room) {
-            stopped_ = true;
-            return static_cast<std::size_t>(room);
-        }
-        return count;
-    }
-
-    static std::array<std::uint8_t, kWavHeaderSize> wavHeader(std::uint32_t riffBytes, std::uint32_t dataBytes)
-    {
-        std::array<std::uint8_t, kWavHeaderSize> h{};
-        const auto le32 = [&h](int at, std::uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                h[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-        };
-        const auto le16 = [&h](int at, std::uint16_t v) {
-            h[at] = static_cast<std::uint8_t>(v);
-            h[at + 1] = static_cast<std::uint8_t>(v >> 8);
-        };
-        std::memcpy(h.data(), "RIFF", 4);
-        le32(4, riffBytes);
-        std::memcpy(h.data() + 8, "WAVEfmt ", 8);
-        le32(16, 16);
-        le16(20, 1); // PCM
-        le16(22, 1); // mono
-        le32(24, kSoundRate);
-        le32(28, kSoundRate); // bytes per second
-        le16(32, 1);          // block alignment
-        le16(34, 8);          // bits per sample
-        std::memcpy(h.data() + 36, "data", 4);
-        le32(40, dataBytes);
-        return h;
-    }
-
-    int fd_;
-    std::int64_t written_ = 0;
-    bool stopped_ = false;
-    std::uint8_t lastSample_ = kSilence;
-};
 
 // The 64 bytes of a record header and the 16 body bytes after it, read at
 // once.
@@ -289,7 +121,7 @@ constexpr std::int32_t kMaxRecordLength = 1'048'576;
 // file and the frame table.
 class VideoArchive::Reader {
 public:
-    Reader(VideoArchive& archive, ILoadingProgress& progress, std::int64_t fileSize, SoundFileWriter* sound)
+    Reader(VideoArchive& archive, ILoadingProgress& progress, std::int64_t fileSize, WaveWriter* sound)
         : archive_(archive), progress_(progress), fd_(archive.dataFile_), fileSize_(fileSize), sound_(sound)
     {
     }
@@ -476,7 +308,7 @@ private:
     std::optional<std::int64_t> searchSignature(std::int64_t from)
     {
         searchWindow_.resize(kSignatureSearchWindow);
-        const std::size_t got = readUpTo(fd_, from, searchWindow_.data(), searchWindow_.size());
+        const std::size_t got = readAt(fd_, from, searchWindow_.data(), searchWindow_.size());
         if (got < kSignature.size())
             return std::nullopt;
         const auto end = searchWindow_.begin() + static_cast<std::ptrdiff_t>(got);
@@ -547,7 +379,7 @@ private:
     {
         const auto count = static_cast<std::size_t>(std::min<std::uint32_t>(pictureSize(record), kSoundChunk));
         std::uint8_t samples[kSoundChunk];
-        const std::size_t got = readUpTo(fd_, record.blockPositions[0], samples, count);
+        const std::size_t got = readAt(fd_, record.blockPositions[0], samples, count);
         std::memset(samples + got, kSilence, count - got);
         if (count > 0)
             sound_->write(samples, count);
@@ -622,7 +454,7 @@ private:
     ILoadingProgress& progress_;
     const int fd_;
     const std::int64_t fileSize_;
-    SoundFileWriter* const sound_;
+    WaveWriter* const sound_;
 
     int expectedBlock_ = 1;
     bool pictureSeen_ = false;
@@ -647,20 +479,44 @@ void VideoArchive::open(const QString& path, ILoadingProgress& progress)
     close();
     try {
         std::int64_t fileSize = 0;
-        dataFile_ = openRegularFile(path, fileSize);
+        dataFile_ = openRegularFile(path, &fileSize);
         if (dataFile_ < 0)
             throwCannotRead();
-        std::unique_ptr<SoundFileWriter> sound = SoundFileWriter::create(soundFilePath_);
-        if (!sound)
+        WaveWriter sound;
+        const bool withSound = createSoundFile(sound);
+        if (!withSound)
             progress.showWarning(resourceText(TextId::SoundRestoreFailed));
-        Reader reader(*this, progress, fileSize, sound.get());
+        Reader reader(*this, progress, fileSize, withSound ? &sound : nullptr);
         reader.readFileHeader();
         reader.readRecords();
         reader.complete();
     } catch (...) {
-        close(); // the sound file was closed on the way out; close deletes it
+        close();
         throw;
     }
+}
+
+// The sound file has no name in any folder: what is left of it when the
+// program ends in any way is freed with its descriptor. The sound player
+// opens it again through the descriptor's path.
+bool VideoArchive::createSoundFile(WaveWriter& writer)
+{
+    soundFile_ = createUnnamedTemporaryFile();
+    if (soundFile_ < 0 || !writer.begin(soundFile_)) {
+        closeSoundFile();
+        return false;
+    }
+    soundFilePath_ = descriptorPath(soundFile_);
+    return true;
+}
+
+void VideoArchive::closeSoundFile()
+{
+    if (soundFile_ >= 0) {
+        ::close(soundFile_);
+        soundFile_ = -1;
+    }
+    soundFilePath_.clear();
 }
 
 void VideoArchive::close()
@@ -677,10 +533,7 @@ void VideoArchive::close()
     recordingId_ = 0;
     firstFrameTime_ = 0;
     lastFrameTime_ = 0;
-    if (!soundFilePath_.isEmpty()) {
-        ::unlink(QFile::encodeName(soundFilePath_).constData());
-        soundFilePath_.clear();
-    }
+    closeSoundFile();
 }
 
 const FrameRecord* VideoArchive::slotAt(int index) const

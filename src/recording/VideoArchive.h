@@ -9,6 +9,7 @@
 #include <memory>
 
 class ILoadingProgress;
+class WaveWriter;
 
 // One recording data file, indexed: up to 30000 slots on a grid of 28 per
 // second, each pointing to a picture's description, plus the recording's
@@ -28,7 +29,7 @@ public:
     // closed.
     void open(const QString& path, ILoadingProgress& progress);
 
-    // Releases the data file and every slot and deletes the temporary WAV.
+    // Releases the data file and every slot and frees the temporary WAV.
     void close();
 
     // The decoded picture of a slot, or null. Never raises.
@@ -42,11 +43,16 @@ public:
     std::uint32_t recordingId() const { return recordingId_; }
     std::int64_t firstFrameTime() const { return firstFrameTime_; }
     std::int64_t lastFrameTime() const { return lastFrameTime_; }
+    // A path that opens the temporary WAV while the archive is open (it has
+    // no name of its own); empty without sound.
     const QString& soundFilePath() const { return soundFilePath_; }
 
 private:
     class Reader;
     friend class Reader;
+
+    bool createSoundFile(WaveWriter& writer);
+    void closeSoundFile();
 
     std::int64_t startTime_ = 0;
     std::int64_t startCounter_ = 0;
@@ -55,6 +61,7 @@ private:
     int slotCount_ = 0;
     std::int64_t firstFrameTime_ = 0;
     std::int64_t lastFrameTime_ = 0;
+    int soundFile_ = -1;
     QString soundFilePath_;
     // Slots that share a picture hold equal copies, so each owns its record.
     std::array<std::unique_ptr<FrameRecord>, 30000> slots_;

@@ -38,7 +38,9 @@ COUNTER_WRAP_ADD = 0xFFFFFFFF
 SEARCH_WINDOW = 1_048_576
 SOUND_CHUNK = 4096
 FILL_REMAINDER = 2048
-MAX_SOUND_BYTES = 2**31 - 37
+# The most sound one recording holds: as long as the whole grid plays, in
+# whole samples.
+MAX_SOUND_BYTES = int(MAX_SLOTS * SLOT_PERIOD_MS * SOUND_RATE / 1000.0)  # 14124642
 MAX_FRAME_RECORD_LENGTH = 1_048_576
 
 TYPE_VIDEO = 0x55

@@ -334,3 +334,18 @@ TEST_F(WaveAudioPlayerTest, AVolumeChangeReachesTheNextChunkWritten)
     EXPECT_EQ(fake->writes[1].bytes.front(), 200);
     EXPECT_EQ(fake->writes[2].bytes, std::vector<std::uint8_t>(2636, 128));
 }
+
+// The track is read from its file as it plays: samples the file no longer
+// holds (it was cut short after the open) come out as silence, never as
+// stale memory or a crash.
+TEST_F(WaveAudioPlayerTest, SamplesGoneFromTheFileAreSilence)
+{
+    openSamples(countingSamples(10000));
+    ASSERT_TRUE(QFile::resize(dir.file("sound.wav"), 44 + 3000));
+    player->playFrom(0);
+    ASSERT_EQ(fake->writes.size(), 2u);
+    EXPECT_EQ(fake->writes[0].bytes, slice(0, 2636));
+    std::vector<std::uint8_t> expected = slice(2636, 3000);
+    expected.resize(2636, 0x80);
+    EXPECT_EQ(fake->writes[1].bytes, expected);
+}

@@ -1,6 +1,7 @@
 #include "ArchiveTestBase.h"
 
 #include "errors/Exception.h"
+#include "support/WriterlessFifo.h"
 #include "recording/RecordingFormat.h"
 #include "text/TextTable.h"
 
@@ -234,6 +235,17 @@ TEST_F(VideoArchiveRecordTest, PathsThatAreNoRegularFileRaise5510)
         EXPECT_THROW(archive_.open(path, progress_), VideoArchiveException);
         EXPECT_FALSE(archive_.isOpen());
     }
+    EXPECT_TRUE(leftoverSoundFiles().isEmpty());
+}
+
+// Opening a FIFO must not wait for a writer that never comes.
+TEST_F(VideoArchiveRecordTest, FifoIsRefusedWithoutWaitingForAWriter)
+{
+    const WriterlessFifo fifo(files_.file("drive.dat"));
+    ASSERT_TRUE(fifo.created());
+    EXPECT_THROW(archive_.open(files_.file("drive.dat"), progress_), VideoArchiveException);
+    EXPECT_FALSE(fifo.releasedAReader()) << "the open waited for a writer";
+    EXPECT_FALSE(archive_.isOpen());
     EXPECT_TRUE(leftoverSoundFiles().isEmpty());
 }
 

@@ -1,11 +1,14 @@
 #include "ArchiveTestBase.h"
 
 #include "errors/Exception.h"
+#include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
 #include "text/TextTable.h"
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +43,6 @@ TEST_F(VideoArchiveSoundTest, WavHeaderDescribesEightBitMonoAtTheRecorderRate)
     RecordingFileBuilder file;
     file.sound(1000, Bytes(10, 0x90));
     open(file.bytes);
-    EXPECT_TRUE(archive_.soundFilePath().startsWith(soundDir_.path() + "/obv"));
     const Bytes expected = {'R', 'I', 'F', 'F', 46, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
                             16,  0,   0,   0,   1,  0, 1, 0, 0x7F, 0x33, 0, 0, 0x7F, 0x33, 0, 0,
                             1,   0,   8,   0,   'd', 'a', 't', 'a', 10, 0, 0, 0};
@@ -132,10 +134,12 @@ TEST_F(VideoArchiveSoundTest, SoundRecordTooShortForItsHeaderIsDropped)
     EXPECT_EQ(slotTags(), (std::vector<int>{2}));
 }
 
-// Silence and gaps never exceed what the 30000-slot grid can show.
+// Silence and gaps never exceed what the 30000-slot grid can show, one by
+// one nor all together.
 TEST_F(VideoArchiveSoundTest, HugeCounterGapsGiveABoundedSoundFile)
 {
     const std::int64_t gridSamples = 1'071'428ll * 13183 / 1000; // 14,124,635
+    const std::int64_t maxBytes = 14'124'642;
     {
         SCOPED_TRACE("gap between two records");
         RecordingFileBuilder file;
@@ -152,7 +156,7 @@ TEST_F(VideoArchiveSoundTest, HugeCounterGapsGiveABoundedSoundFile)
         archive_.close();
     }
     {
-        SCOPED_TRACE("lead silence");
+        SCOPED_TRACE("lead silence: the samples after it are cut at the bound");
         RecordingFileBuilder file;
         RecordingWriter::PictureFields fields;
         fields.counter = 0;
@@ -160,9 +164,26 @@ TEST_F(VideoArchiveSoundTest, HugeCounterGapsGiveABoundedSoundFile)
         file.picture(fields, fixture::fakeJpeg(100)).sound(4'000'000'000u, Bytes(10, 0x44));
         open(file.bytes);
         const Bytes data = soundData();
-        ASSERT_EQ(static_cast<std::int64_t>(data.size()), gridSamples + 10);
+        ASSERT_EQ(static_cast<std::int64_t>(data.size()), maxBytes);
         EXPECT_EQ(data[gridSamples - 1], 0x80);
+        EXPECT_EQ(Bytes(data.begin() + gridSamples, data.end()), Bytes(maxBytes - gridSamples, 0x44));
         EXPECT_EQ(slotTags(), (std::vector<int>{1}));
+        archive_.close();
+    }
+    {
+        // A small damaged file whose many gaps, each within the grid, would
+        // add up to gigabytes of sound.
+        SCOPED_TRACE("many gaps");
+        RecordingFileBuilder file;
+        for (std::uint32_t i = 0; i < 160; ++i)
+            file.sound(i * 1'071'000u, Bytes(4096, static_cast<std::uint8_t>(i)));
+        open(file.bytes);
+        const Bytes wav = wavFile();
+        ASSERT_EQ(static_cast<std::int64_t>(wav.size()), 44 + maxBytes);
+        EXPECT_EQ(readU32LE(wav, 40), maxBytes);
+        EXPECT_EQ(readU32LE(wav, 4), maxBytes + 36);
+        EXPECT_EQ(wav[44 + 4096], 0x00); // the first record's last sample fills its gap
+        EXPECT_EQ(wav.back(), 0x01);     // the second record's fill is cut at the bound
     }
 }
 
@@ -221,26 +242,46 @@ TEST_F(VideoArchiveSoundTest, WithoutATemporaryFileTheRecordingOpensSilently)
     EXPECT_THROW(open(soundOnly.bytes), VideoArchiveException);
 }
 
-TEST_F(VideoArchiveSoundTest, TheSoundFileLivesUntilTheNextCloseOrOpen)
+// The sound file never has a name in the temporary folder: nothing is left
+// there however the program ends. It is reached through the archive while
+// the recording is open, and only then.
+TEST_F(VideoArchiveSoundTest, TheSoundFileHasNoNameAndLivesWhileTheRecordingIsOpen)
 {
     RecordingFileBuilder file;
     file.picture(0, 1).sound(1000, Bytes(10, 0x11));
     open(file.bytes);
-    const QString first = archive_.soundFilePath();
-    ASSERT_TRUE(QFile::exists(first));
-    open(file.bytes);
-    const QString second = archive_.soundFilePath();
-    EXPECT_FALSE(QFile::exists(first));
-    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_TRUE(leftoverSoundFiles().isEmpty()) << leftoverSoundFiles().join(',').toStdString();
+    EXPECT_EQ(soundData(), Bytes(10, 0x11));
+    const QString path = archive_.soundFilePath();
     archive_.close();
-    EXPECT_FALSE(QFile::exists(second));
     EXPECT_TRUE(archive_.soundFilePath().isEmpty());
-    {
-        VideoArchive scoped;
-        scoped.open(dataPath(), progress_);
-        ASSERT_TRUE(QFile::exists(scoped.soundFilePath()));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// Killed in the middle of reading a file, the program leaves nothing behind.
+TEST_F(VideoArchiveSoundTest, NoSoundFileSurvivesSigkill)
+{
+    struct KillOnFirstRecord : ILoadingProgress {
+        void showLoadingProgress(int) override {}
+        void pumpEvents() override { ::raise(SIGKILL); }
+        void showWarning(const QString&) override {}
+    };
+    RecordingFileBuilder file;
+    file.picture(0, 1).sound(1000, Bytes(10, 0x11));
+    fixture::writeFile(dataPath(), file.bytes);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KillOnFirstRecord progress;
+        VideoArchive archive;
+        archive.open(dataPath(), progress);
+        ::_exit(0);
     }
-    EXPECT_TRUE(leftoverSoundFiles().isEmpty());
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(leftoverSoundFiles().isEmpty()) << leftoverSoundFiles().join(',').toStdString();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "recording/ILoadingProgress.h"
 #include "recording/VideoArchive.h"
 #include "recording/VideoInfo.h"
+#include "recording/WaveFile.h"
 #include "tools/demo/DemoRecording.h"
 
 #include <QDateTime>
@@ -46,14 +47,13 @@ void openArchive(VideoArchive& archive, const QString& path)
 
 std::int64_t soundBytes(const VideoArchive& archive)
 {
-    QFile wav(archive.soundFilePath());
-    if (archive.soundFilePath().isEmpty() || !wav.open(QIODevice::ReadOnly))
+    if (archive.soundFilePath().isEmpty())
         return 0;
-    const QByteArray header = wav.read(44);
-    if (header.size() < 44)
+    try {
+        return WaveReader(archive.soundFilePath()).dataLength();
+    } catch (const Exception&) {
         return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(header.constData()) + 40;
-    return static_cast<std::int64_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    }
 }
 
 void writeSlot(JsonWriter& json, const FrameRecord& r)

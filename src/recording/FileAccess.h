@@ -1,0 +1,33 @@
+#pragma once
+
+// The recording library's contact with files: recordings and catalogue
+// entries opened for reading, and the temporary sound file.
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+// Opens a path the user chose, or one a folder listing named, for reading.
+// The open itself never waits: a FIFO with no writer, a device or a folder
+// is refused at once instead of holding the UI thread. Returns a blocking,
+// close-on-exec descriptor of a regular file (size in `size` when given),
+// or -1.
+int openRegularFile(const QString& path, std::int64_t* size = nullptr);
+
+// Up to `count` bytes from `position` (reads interrupted by signals are
+// resumed); fewer only at the end of the file or on an error.
+std::size_t readAt(int fd, std::int64_t position, void* buffer, std::size_t count);
+
+// `count` bytes at the file position; fewer when the disk is full or a
+// write fails.
+std::size_t writeAll(int fd, const void* data, std::size_t count);
+
+// A new file in the system's temporary folder that never has a name (or
+// loses it at once where the file system cannot make unnamed files), open
+// for reading and writing: it goes with its last descriptor however the
+// program ends, SIGKILL included. -1 when none can be made.
+int createUnnamedTemporaryFile();
+
+// A path that opens the file behind a descriptor of this process, for code
+// that takes paths.
+QString descriptorPath(int fd);
