@@ -5,7 +5,8 @@
 //
 //   scripts/with-pulseaudio.sh build/bin/kvr-avsync
 
-#include "playback/view/VideoPlayer.h"
+#include "ViewListener.h"
+#include "playback/VideoPlayer.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoInfo.h"
 #include "tools/demo/DemoRecording.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-class SyncProbe : public IPlayerHost {
+// Listens to the player and paints its pictures into a view, as the viewer does.
+class SyncProbe : public ViewListener {
 public:
     void refreshPlaybackDisplay() override
     {
@@ -35,11 +37,6 @@ public:
         lastHeardMs = player->sound().positionMs();
         lastHeardAt = clock.elapsed();
     }
-    void openAdjacentFile(bool) override {}
-    void closeAll() override {}
-    void setLoading(bool) override {}
-    void recordingDisplaysChanged() override {}
-    QWidget* messageOwner() override { return nullptr; }
 
     VideoPlayer* player = nullptr;
     QElapsedTimer clock;
@@ -62,11 +59,12 @@ int main(int argc, char** argv)
     writeDemoRecording(path, plan);
 
     SyncProbe probe;
-    QWidget window;
-    auto* player = new VideoPlayer(&window, probe);
+    auto* player = new VideoPlayer(probe);
+    VideoView view(nullptr, *player);
     probe.player = player;
-    window.resize(640, 480);
-    window.show();
+    probe.view = &view;
+    view.resize(640, 480);
+    view.show();
     if (!player->openEntry(player->setSingleFile(path))) {
         std::fputs("cannot open the recording\n", stderr);
         return 1;
@@ -96,6 +94,7 @@ int main(int argc, char** argv)
     std::printf("ticks measured: %d\n", probe.ticks);
     std::printf("picture vs sound: worst %d frames, %d ticks beyond +-1\n", probe.worst, probe.outside);
     std::printf("playback ended %.0f ms after the sound's end\n", static_cast<double>(stoppedAt) - soundEndAt);
+    probe.view = nullptr;
     delete player;
     QFile::remove(path);
     return probe.outside == 0 && stoppedAt >= 0 ? 0 : 1;

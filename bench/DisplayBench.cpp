@@ -7,33 +7,21 @@
 //                        cache saves on every tick.
 // Each tick should cost well under a millisecond.
 
+#include "BenchApplication.h"
 #include "BenchRecording.h"
 #include "recording/ILoadingProgress.h"
 #include "recording/VideoArchive.h"
 #include "recording/VideoInfo.h"
 #include "ui/panels/InfoPanel.h"
 #include "ui/panels/LineChart.h"
-#include "ui/panels/ShownRecording.h"
+#include "playback/ShownRecording.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <memory>
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "kvr-bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
 
 // A three-minute drive with a braking event, opened as the player opens it.
 struct OpenDrive {
@@ -66,10 +54,16 @@ OpenDrive& drive()
     return d;
 }
 
+const SharedDrive& shared()
+{
+    static const SharedDrive s{drive()};
+    return s;
+}
+
 void BM_InfoPanelTick(benchmark::State& state)
 {
-    ensureApplication();
-    InfoPanel panel(nullptr, std::make_unique<SharedDrive>(drive()));
+    ensureBenchApplication();
+    InfoPanel panel(nullptr, shared());
     panel.resize(209, 180);
     QImage screen(panel.size(), QImage::Format_RGB32);
     for (auto _ : state) {
@@ -82,8 +76,8 @@ BENCHMARK(BM_InfoPanelTick)->Unit(benchmark::kMicrosecond);
 
 void BM_ChartTick(benchmark::State& state)
 {
-    ensureApplication();
-    LineChart chart(nullptr, std::make_unique<SharedDrive>(drive()));
+    ensureBenchApplication();
+    LineChart chart(nullptr, shared());
     chart.resize(1000, 90);
     QImage screen(chart.size(), QImage::Format_RGB32);
     chart.render(&screen);
@@ -101,8 +95,8 @@ BENCHMARK(BM_ChartTick)->Unit(benchmark::kMicrosecond);
 
 void BM_ChartNewRecording(benchmark::State& state)
 {
-    ensureApplication();
-    LineChart chart(nullptr, std::make_unique<SharedDrive>(drive()));
+    ensureBenchApplication();
+    LineChart chart(nullptr, shared());
     chart.resize(1000, 90);
     QImage screen(chart.size(), QImage::Format_RGB32);
     chart.render(&screen);

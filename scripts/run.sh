@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the viewer, puts a demo card beside it (its open dialog starts
-# there) and starts it.
+# there) and starts it playing the card's first recording.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release
@@ -8,4 +8,4 @@ cmake --build --preset release
 if [ ! -f build/bin/demo-card/0002_003.DAT ]; then
   build/bin/kvr-tool demo build/bin/demo-card
 fi
-exec build/bin/kvr-viewer
+exec build/bin/kvr-viewer build/bin/demo-card/0001_001.DAT

@@ -15,6 +15,7 @@ packages=(
   libmspack-dev gcab
   openbox xdotool python3-xlib   # the GUI soak (scripts/soak-gui.sh)
   libavformat-dev libavcodec-dev libavutil-dev libssl-dev ffmpeg
+  desktop-file-utils dpkg-dev file
 )
 
 missing=()

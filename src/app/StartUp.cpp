@@ -1,16 +1,20 @@
 #include "app/StartUp.h"
 
+#include "app/CommandLine.h"
 #include "app/FatalErrorGuard.h"
 #include "app/TerminationSignals.h"
 #include "errors/Exception.h"
 #include "errors/FatalError.h"
 #include "text/TextTable.h"
+#include "ui/framework/ErrorRouter.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <cwchar>
 #include <sys/utsname.h>
@@ -55,9 +59,9 @@ protected:
 
 int runViewer(int argc, char** argv)
 {
-    ::chdir("/"); // hold no folder of the card open
-
     Application app(argc, argv);
+    const std::optional<QString> startFile = startFileArgument(app.arguments(), QDir::currentPath());
+    ::chdir("/"); // hold no folder of the card open
     app.setQuitOnLastWindowClosed(true);
     // Qt's own dialogs (the file chooser) in Japanese, like the rest.
     QTranslator qtTexts;
@@ -66,7 +70,7 @@ int runViewer(int argc, char** argv)
         app.installTranslator(&qtTexts);
 
     if (checkOperatingSystem() == SystemCheck::Unidentified)
-        showMessageBox(nullptr, resourceTextNarrow(5049), TextId::CaptionWarning, MessageIcon::Warning);
+        showMessageBox(nullptr, resourceTextNarrow(TextId::UnknownSystemVersion), TextId::CaptionWarning, MessageIcon::Warning);
 
     const TerminationSignals termination;
     QPointer<MainWindow> mainWindow;
@@ -78,6 +82,10 @@ int runViewer(int argc, char** argv)
         mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         mainWindow->show();
         mainWindow->showStartLogo();
+        if (startFile) // once the window is on screen, as if chosen in the open dialog
+            QTimer::singleShot(0, mainWindow.data(), [window = mainWindow.data(), path = *startFile] {
+                routeErrorsVoid([&] { window->openFile(path); });
+            });
     } catch (...) {
         FatalErrorGuard::handle(std::current_exception());
     }

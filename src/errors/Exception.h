@@ -20,8 +20,10 @@ private:
 class IOException : public Exception { public: using Exception::Exception; };
 class SystemException : public Exception { public: using Exception::Exception; };
 class ImageException : public Exception { public: using Exception::Exception; };
+// Failures of the thumbnail strip's picture list; no code raises it yet.
 class ImageListViewException : public Exception { public: using Exception::Exception; };
 class VideoArchiveException : public Exception { public: using Exception::Exception; };
+// Failures reading the card's firmware information file; no code raises it yet.
 class FirmInfoException : public Exception { public: using Exception::Exception; };
 class WaveAudioException : public Exception { public: using Exception::Exception; };
 

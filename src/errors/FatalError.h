@@ -22,7 +22,7 @@ void postFatalError(std::exception_ptr error);
 
 class FatalErrorEvent : public QEvent {
 public:
-    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 0x7F0);
+    static inline const QEvent::Type kType = static_cast<QEvent::Type>(QEvent::registerEventType());
     explicit FatalErrorEvent(std::exception_ptr error) : QEvent(kType), error(std::move(error)) {}
     const std::exception_ptr error;
 };

@@ -4,7 +4,7 @@
 #include "export/EvidenceTime.h"
 #include "export/ExportException.h"
 #include "export/ExportProgress.h"
-#include "export/ExportTexts.h"
+#include "resources/ResourceIds.h"
 #include "export/JpegSize.h"
 #include "export/Sha256.h"
 #include "recording/ILoadingProgress.h"

@@ -1,7 +1,7 @@
 #include "export/ClipWriter.h"
 
 #include "export/ExportException.h"
-#include "export/ExportTexts.h"
+#include "resources/ResourceIds.h"
 #include "recording/RecordingFormat.h"
 #include "text/TextTable.h"
 

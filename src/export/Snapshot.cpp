@@ -2,7 +2,7 @@
 
 #include "export/EvidenceTime.h"
 #include "export/ExportException.h"
-#include "export/ExportTexts.h"
+#include "resources/ResourceIds.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoArchive.h"
 #include "text/TextTable.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/ResourceIds.h" // ImageId: the pictures by name
+
 #include "imaging/Image.h"
 
 #include <QString>

@@ -8,13 +8,6 @@
 #include <QCoreApplication>
 #include <chrono>
 
-std::uint64_t monotonicMs()
-{
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 ImageLoader::ImageLoader(QObject* target)
     : target_(target), thread_([this] { run(); })
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Image.h"
+#include "loader/MonotonicClock.h"
 #include "recording/VideoArchive.h"
 
 #include <QEvent>
@@ -16,10 +17,11 @@ class ILoadingProgress;
 class QObject;
 class VideoInfo07;
 
-// Events the loader posts to its target (values of the program's messages).
+// Events the loader posts to its target, each with a type of its own from
+// Qt's registry (the comments keep the message values they stand for).
 namespace LoaderEvent {
-constexpr QEvent::Type Tick = static_cast<QEvent::Type>(0x401);
-constexpr QEvent::Type FrameReady = static_cast<QEvent::Type>(0x464);
+inline const QEvent::Type Tick = static_cast<QEvent::Type>(QEvent::registerEventType());       // 0x401
+inline const QEvent::Type FrameReady = static_cast<QEvent::Type>(QEvent::registerEventType()); // 0x464
 }
 
 // A decoded picture on its way to the target. The event owns the picture, so
@@ -33,9 +35,6 @@ public:
     const int index;
     std::unique_ptr<Image> image;   // null when the slot yielded no picture
 };
-
-// Milliseconds of a monotonic clock; the tick's time base.
-std::uint64_t monotonicMs();
 
 // Owns one VideoArchive and one worker thread. The UI thread opens and closes
 // recordings (synchronously, under the archive lock) and asks for pictures
@@ -94,7 +93,9 @@ private:
     QObject* const target_;
 
     // Guarded by archiveLock_ (taken by the UI thread for open and close, by
-    // the worker for one decode).
+    // the worker for one decode). Only the UI thread changes it, under the
+    // lock; so the UI thread may also read it without the lock (archive(),
+    // createVideoInfo()), since the worker only ever reads it too.
     VideoArchive archive_;
     std::timed_mutex archiveLock_;
     std::atomic<std::thread::id> archiveOwner_{}; // lets a nested request fail instead of deadlocking

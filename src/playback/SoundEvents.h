@@ -4,13 +4,14 @@
 
 #include <QEvent>
 
-// Events of the sound player (values of the program's messages).
+// Events of the sound player, each with a type of its own from Qt's
+// registry (the comments keep the message values they stand for).
 namespace SoundEvent {
-// Device -> the player itself: one output buffer is done.
-constexpr QEvent::Type BufferDone = static_cast<QEvent::Type>(0x401);
+// Device -> the player itself: one output buffer is done (0x401).
+inline const QEvent::Type BufferDone = static_cast<QEvent::Type>(QEvent::registerEventType());
 // Player -> its notification target: the sound has played out, or the
-// device has given back its buffers after a stop or pause.
-constexpr QEvent::Type Finished = static_cast<QEvent::Type>(0x3B9);
+// device has given back its buffers after a stop or pause (0x3B9).
+inline const QEvent::Type Finished = static_cast<QEvent::Type>(QEvent::registerEventType());
 }
 
 class BufferDoneEvent : public QEvent {

@@ -1,6 +1,7 @@
 #include "playback/WaveAudioPlayer.h"
 
 #include "errors/Exception.h"
+#include "loader/MonotonicClock.h"
 #include "playback/SoundEvents.h"
 #include "text/TextTable.h"
 
@@ -8,16 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-
-namespace {
-
-std::uint64_t steadyMs()
-{
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-} // namespace
 
 WaveAudioPlayer::WaveAudioPlayer(QObject* notifyTarget, std::unique_ptr<IWaveOutDevice> device)
     : notifyTarget_(notifyTarget), device_(std::move(device))
@@ -68,7 +59,7 @@ void WaveAudioPlayer::close()
 
 void WaveAudioPlayer::playFrom(int ms)
 {
-    playStartTick_ = steadyMs();
+    playStartTick_ = monotonicMs();
     if (status_ == NotOpen) {
         startMs_ = ms;
         throw WaveAudioException(resourceText(TextId::DeviceNotOpen));

@@ -49,7 +49,7 @@ public:
 
     // True once the current run has played out to the end of the sound.
     bool isFinished() const { return finished_; }
-    // Steady-clock milliseconds (the loader's monotonicMs) of the last
+    // monotonicMs() of the last
     // playFrom, and the position that run started at: the wall clock for a
     // recording without sound.
     std::uint64_t playStartTick() const { return playStartTick_; }

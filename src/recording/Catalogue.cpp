@@ -32,12 +32,7 @@ QChar asciiUpper(QChar c)
     throw VideoArchiveException(resourceText(TextId::CannotReadData));
 }
 
-// Where a chosen path's folder lies, and how to join names onto it so that a
-// joined path names the same file the chosen path does.
-struct Folder {
-    QString listPath; // what to enumerate
-    QString prefix;   // what to put before a name
-};
+} // namespace
 
 Folder folderOf(const QString& chosenPath)
 {
@@ -49,6 +44,8 @@ Folder folderOf(const QString& chosenPath)
     const QString folder = chosenPath.left(slash);
     return {folder, folder + u'/'};
 }
+
+namespace {
 
 // The header time of one data file; fails the scan when the file is not a
 // regular file (a folder, a pipe) or holds fewer than 8 bytes.

@@ -16,6 +16,14 @@ using Catalogue = std::vector<CatalogueEntry>;
 // extension in any letter case). Takes a path or a bare name.
 bool isDataFileName(const QString& pathOrName);
 
+// Where a path's folder lies, and how to join names onto it so that a
+// joined path names a file of the same folder the path does.
+struct Folder {
+    QString listPath; // what to enumerate (and what must exist)
+    QString prefix;   // what to put before a name
+};
+Folder folderOf(const QString& path);
+
 struct ScanResult {
     int count;
     int startIndex;

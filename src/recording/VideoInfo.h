@@ -12,6 +12,9 @@ class VideoArchive;
 class IVideoInfo {
 public:
     virtual ~IVideoInfo() = default;
+    // The next seven belong to the metadata interface the recording format
+    // comes with; no display of this viewer reads them yet. Kept so that a
+    // second metadata kind implements the whole interface.
     virtual QString fourDigitCode() const = 0;
     virtual QString eightDigitCode() const = 0;
     virtual std::int32_t reservedNumber() const = 0;
@@ -21,6 +24,8 @@ public:
     virtual double reservedValue2() const = 0;
     virtual std::int32_t frameCount() const = 0;
     virtual const FrameRecord* frameAt(std::int32_t index) const = 0; // null outside 0..frameCount-1
+    // Pictures the player asks for at once: always 1 for this format (the
+    // player rounds requests down to even numbers for a format with 2).
     virtual std::int32_t framesPerRequest() const = 0;
     virtual bool isInformationMissing() const = 0;
     virtual std::int64_t firstFrameTime() const = 0;

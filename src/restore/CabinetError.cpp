@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kFirstText = 5027;  // CabinetError::None
-constexpr int kUndefinedText = 5039;
+constexpr int kFirstText = TextId::CabinetOtherError; // CabinetError::None; the others follow in order
+constexpr int kUndefinedText = TextId::UndefinedCabinetError;
 
 } // namespace
 

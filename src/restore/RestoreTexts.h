@@ -1,19 +1,21 @@
 #pragma once
 
+#include "resources/ResourceIds.h"
+
 #include <cstdint>
 
-// Ids of the texts the card restore names (the cabinet errors' own texts
+// The texts the card restore names, under the names it uses for them (the cabinet errors' own texts
 // follow CabinetError, the prompt of its folder chooser is DeviceText's).
 namespace RestoreText {
 enum : std::uint16_t {
-    NoArchive = 5006,
-    CopyFailed = 5007,
-    CannotExtract = 5040,
-    SizeMismatch = 5041,
-    RestoreQuestion = 5061,
-    KeepSettingsQuestion = 5062,
-    Restored = 5063,
-    PartlyRestored = 5064,
-    ViewerName = 5085,
+    NoArchive = TextId::DeviceProgramNotBundled,
+    CopyFailed = TextId::SomeFilesNotExtracted,
+    CannotExtract = TextId::ExtractionFailed,
+    SizeMismatch = TextId::SomeFilesFailedToExtract,
+    RestoreQuestion = TextId::RestoreCardQuestion,
+    KeepSettingsQuestion = TextId::KeepSettingsQuestion,
+    Restored = TextId::CardRestored,
+    PartlyRestored = TextId::SomeFilesNotWritten,
+    ViewerName = TextId::CardProgramName,
 };
 }

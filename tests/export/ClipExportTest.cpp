@@ -6,7 +6,7 @@
 #include "errors/Exception.h"
 #include "export/ClipExport.h"
 #include "export/ExportException.h"
-#include "export/ExportTexts.h"
+#include "resources/ResourceIds.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoArchive.h"
 #include "support/DamagedRecordings.h"

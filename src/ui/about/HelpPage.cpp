@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSupportPageText = 5086;
+constexpr int kSupportPageText = TextId::SupportPageAddress;
 
 QString resourcePath(int id)
 {

@@ -6,9 +6,9 @@
 // it shows instead of the first in any mode but 0.
 class PlayButton : public ImageButton {
 public:
-    static constexpr int kPauseNormalImage = 10034;
-    static constexpr int kPausePressedImage = 10035;
-    static constexpr int kPauseDisabledImage = 10033;
+    static constexpr int kPauseNormalImage = ImageId::PauseButtonNormal;
+    static constexpr int kPausePressedImage = ImageId::PauseButtonPressed;
+    static constexpr int kPauseDisabledImage = ImageId::PauseButtonDisabled;
 
     PlayButton(QWidget* parent, int x, int y, int width, int height);
 

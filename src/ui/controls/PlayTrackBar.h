@@ -8,7 +8,7 @@
 // at every event frame.
 class PlayTrackBar : public ImageTrackBar {
 public:
-    static constexpr int kMarkImage = 10030;
+    static constexpr int kMarkImage = ImageId::EventMarkOnPositionSlider;
     static constexpr int kX = 249;
     static constexpr int kY = 26;
     static constexpr int kWidth = 526;

@@ -2,7 +2,7 @@
 
 #include "errors/Exception.h"
 #include "export/ClipExport.h"
-#include "export/ExportTexts.h"
+#include "resources/ResourceIds.h"
 #include "text/TextTable.h"
 #include "ui/evidence/CommandSupport.h"
 #include "ui/evidence/EvidenceTargetChooser.h"

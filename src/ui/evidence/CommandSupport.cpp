@@ -1,6 +1,6 @@
 #include "ui/evidence/CommandSupport.h"
 
-#include "export/ExportTexts.h"
+#include "resources/ResourceIds.h"
 #include "recording/ILoadingProgress.h"
 #include "recording/VideoArchive.h"
 #include "text/TextTable.h"

@@ -1,6 +1,6 @@
 #include "ui/evidence/EvidenceMenu.h"
 
-#include "export/ExportTexts.h"
+#include "resources/ResourceIds.h"
 #include "text/TextTable.h"
 #include "ui/evidence/EvidenceCommands.h"
 

@@ -1,6 +1,6 @@
 #include "ui/evidence/ExportProgressDialog.h"
 
-#include "export/ExportTexts.h"
+#include "resources/ResourceIds.h"
 #include "text/TextTable.h"
 #include "ui/evidence/CommandSupport.h"
 

@@ -1,7 +1,7 @@
 #include "ui/evidence/EvidenceCommands.h"
 
 #include "errors/Exception.h"
-#include "export/ExportTexts.h"
+#include "resources/ResourceIds.h"
 #include "export/Snapshot.h"
 #include "recording/VideoArchive.h"
 #include "text/TextTable.h"

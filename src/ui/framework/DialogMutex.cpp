@@ -30,7 +30,7 @@ DialogMutex::DialogMutex(const QString& name, QWidget* warningOwner) : name_(nam
     const bool heldElsewhere = errno == EWOULDBLOCK;
     ::close(fd);
     if (heldElsewhere)
-        showMessageBox(warningOwner, resourceText(5060), TextId::CaptionWarning, MessageIcon::Warning);
+        showMessageBox(warningOwner, resourceText(TextId::SettingsDialogOpenElsewhere), TextId::CaptionWarning, MessageIcon::Warning);
 }
 
 DialogMutex::~DialogMutex()

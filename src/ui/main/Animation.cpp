@@ -6,7 +6,7 @@
 namespace {
 constexpr int kTimerId = 0;
 constexpr int kPeriodMs = 100;
-constexpr int kLogoImage = 285;
+constexpr int kLogoImage = ImageId::StartLogo;
 }
 
 Animation::Animation(QWidget* videoArea) : Window(videoArea)

@@ -3,7 +3,7 @@
 #include "device/dialogs/DataFileChooser.h"
 #include "device/dialogs/DeviceCommands.h"
 #include "errors/Exception.h"
-#include "playback/view/VideoPlayer.h"
+#include "recording/VideoInfo.h"
 #include "recording/Catalogue.h"
 #include "restore/ui/RestoreCardCommand.h"
 #include "ui/about/AboutDialog.h"
@@ -16,14 +16,20 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/SystemColours.h"
 #include "ui/main/Animation.h"
+#include "ui/main/FileDrop.h"
+#include "ui/main/ReviewKeys.h"
 #include "ui/panels/ConfigPanel.h"
 #include "ui/panels/ConsolePanel.h"
 #include "ui/panels/InfoPanel.h"
 #include "ui/panels/LineChart.h"
 #include "ui/panels/Thumbnail.h"
+#include "ui/panels/Transport.h"
+#include "ui/video/VideoView.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
@@ -38,16 +44,20 @@ Q_LOGGING_CATEGORY(lcMessages, "kvr.messages", QtWarningMsg)
 
 namespace {
 
+// The layout: the chart along the bottom, the transport bar above it, the
+// right column (information panel at the top, picture and sound panel just
+// above the transport bar) and the video area between the left edge strip
+// and the column.
 constexpr int kChartHeight = 90;
 constexpr int kTransportHeight = 65;
 constexpr int kColumnWidth = 209;
 constexpr int kConfigHeight = 140;
 constexpr int kInfoHeight = 180;
-constexpr int kVideoLeft = 21;
-
-// Shown at either end of the folder's files (the texts speak of dates).
-constexpr int kNoLaterFileText = 5065;
-constexpr int kNoEarlierFileText = 5066;
+constexpr int kVideoLeft = 21; // the left edge strip's width
+// The left edge strip ends where the transport bar begins.
+constexpr int kBelowVideo = kTransportHeight + kChartHeight;
+// The column's skin gap ends where the picture and sound panel begins.
+constexpr int kBelowColumnGap = kConfigHeight + kBelowVideo;
 
 // The program's own folder, with a trailing slash.
 QString programFolder()
@@ -96,7 +106,33 @@ private:
     MainWindow& owner_;
 };
 
+// The transport bar's view of the player, and its steps to other files and
+// dates, which go through the main window.
+class MainWindow::Transport : public ITransport {
+public:
+    explicit Transport(MainWindow& owner) : owner_(owner) {}
+
+    PlayerStates::State state() const override { return player().state(); }
+    int currentFrame() const override { return player().currentFrame(); }
+    const IVideoInfo* info() const override { return player().info(); }
+    bool hasAdjacentFile(bool previous) const override { return player().hasAdjacentFile(previous); }
+    bool hasAdjacentDate(bool previous) const override { return player().hasAdjacentDate(previous); }
+
+    void playFrom(int frame) override { player().playFrom(frame); }
+    void resume() override { player().resume(); }
+    void pause() override { player().pause(); }
+    void seek(int frame) override { player().seek(frame); }
+    void openAdjacentFile(bool previous) override { owner_.openAdjacentFile(previous); }
+    void openAdjacentDate(bool previous) override { owner_.openAdjacentDate(previous); }
+
+private:
+    VideoPlayer& player() const { return *owner_.player(); }
+    MainWindow& owner_;
+};
+
 MainWindow::MainWindow(std::unique_ptr<IWaveOutDevice> soundDevice)
+    : player_(std::make_unique<VideoPlayer>(*this, std::move(soundDevice))),
+      transport_(std::make_unique<Transport>(*this))
 {
     dataPath = programFolder();
     cardFolder = dataPath;
@@ -106,14 +142,14 @@ MainWindow::MainWindow(std::unique_ptr<IWaveOutDevice> soundDevice)
     buildMenu();
     client_ = new ClientArea(*this);
 
-    columnTop_ = std::make_unique<AlphaImage>(218);
-    columnTile_ = std::make_unique<AlphaImage>(219);
-    columnBottom_ = std::make_unique<AlphaImage>(220);
-    leftEdge_ = std::make_unique<AlphaImage>(284);
+    columnTop_ = std::make_unique<AlphaImage>(ImageId::RightColumnGapTopCap);
+    columnTile_ = std::make_unique<AlphaImage>(ImageId::RightColumnGapTile);
+    columnBottom_ = std::make_unique<AlphaImage>(ImageId::RightColumnGapBottomCap);
+    leftEdge_ = std::make_unique<AlphaImage>(ImageId::LeftEdgeStrip);
 
-    player_ = new VideoPlayer(client_, *this, std::move(soundDevice));
+    view_ = new VideoView(client_, *player_);
     configPanel_ = new ConfigPanel(client_, *this);
-    consolePanel_ = new ConsolePanel(client_, *this);
+    consolePanel_ = new ConsolePanel(client_, *transport_);
     infoPanel_ = new InfoPanel(client_, *player_);
     chart_ = new LineChart(client_, *player_);
     thumbnail_ = new Thumbnail(client_);
@@ -125,9 +161,15 @@ MainWindow::MainWindow(std::unique_ptr<IWaveOutDevice> soundDevice)
 
     setFocus();
     showChart();
+    new ReviewKeys(*this);
+    setAcceptDrops(true);
 }
 
-MainWindow::~MainWindow() = default;
+// The windows go first: they read the player until they are gone.
+MainWindow::~MainWindow()
+{
+    delete client_;
+}
 
 QWidget* MainWindow::clientArea() const
 {
@@ -259,10 +301,11 @@ void MainWindow::layoutPanels(int w, int h)
     consolePanel_->setGeometry(0, y, w, kTransportHeight);
     configPanel_->setGeometry(w - kColumnWidth, y - kConfigHeight, kColumnWidth, kConfigHeight);
     infoPanel_->setGeometry(w - kColumnWidth, 0, kColumnWidth, kInfoHeight);
-    player_->setGeometry(kVideoLeft, 0, w - 230, y);
-    if (startLogo_)
-        startLogo_->setGeometry((w - 510) / 2, (y - Animation::kHeight) / 2, Animation::kWidth,
-                                Animation::kHeight);
+    const int videoWidth = w - kVideoLeft - kColumnWidth;
+    view_->setGeometry(kVideoLeft, 0, videoWidth, y);
+    if (startLogo_) // centred in the video area
+        startLogo_->setGeometry((videoWidth - Animation::kWidth) / 2, (y - Animation::kHeight) / 2,
+                                Animation::kWidth, Animation::kHeight);
 }
 
 void MainWindow::paintBackground(QPainter& painter)
@@ -276,8 +319,7 @@ void MainWindow::paintBackground(QPainter& painter)
     }
     const int x0 = right - kColumnWidth;
     columnTop_->drawAt(painter, x0, kInfoHeight);
-    // The bottom of the column's gap: just above the picture and sound panel.
-    const int end = bottom - columnBottom_->height() - 295;
+    const int end = bottom - columnBottom_->height() - kBelowColumnGap;
     const int tile = columnTile_->height();
     if (tile > 0) {
         for (int y = kInfoHeight + columnTop_->height(); y < end;) {
@@ -287,7 +329,7 @@ void MainWindow::paintBackground(QPainter& painter)
         }
         columnBottom_->drawAt(painter, x0, end);
     }
-    leftEdge_->drawStretched(painter, 0, 0, kVideoLeft, bottom - 155);
+    leftEdge_->drawStretched(painter, 0, 0, kVideoLeft, bottom - kBelowVideo);
 }
 
 void MainWindow::refreshPlaybackDisplay()
@@ -298,6 +340,49 @@ void MainWindow::refreshPlaybackDisplay()
     if (chart_->isOwnEnabled())
         chart_->repaint();
     infoPanel_->repaint();
+}
+
+void MainWindow::pictureChanged()
+{
+    view_->pictureChanged();
+}
+
+void MainWindow::showLoadingProgress(int percent)
+{
+    view_->showLoadingProgress(percent);
+}
+
+void MainWindow::showWarning(const QString& text)
+{
+    showMessageBox(nullptr, text, TextId::CaptionWarning, MessageIcon::Warning);
+}
+
+// The player has stopped at the end of a file and a later one follows.
+void MainWindow::endOfFileReached()
+{
+    openAdjacentFile(false);
+}
+
+void MainWindow::folderMissing()
+{
+    closeAll();
+    showMessageBox(this, resourceText(TextId::FolderMoved), TextId::CaptionWarning, MessageIcon::Warning);
+}
+
+void MainWindow::setVolume(int volume)
+{
+    player_->sound().setVolume(volume);
+}
+
+void MainWindow::setBrightness(double gamma)
+{
+    player_->gamma().setGamma(gamma);
+    view_->repaint(); // the current picture shows the change at once
+}
+
+void MainWindow::openFileRequested()
+{
+    runCommand(OpenCommand);
 }
 
 void MainWindow::setLoading(bool loading)
@@ -320,6 +405,15 @@ void MainWindow::openChosenFile()
         openData(*path, false);
 }
 
+void MainWindow::openFile(const QString& path)
+{
+    if (busy_)
+        return;
+    if (player_->state() == VideoPlayer::Playing)
+        player_->pause();
+    openData(path, false);
+}
+
 void MainWindow::openData(const QString& path, bool previous)
 {
     if (player_->state() == VideoPlayer::Playing)
@@ -334,14 +428,14 @@ void MainWindow::openData(const QString& path, bool previous)
         int start = 0;
         if (isDataFileName(path)) {
             start = player_->loadCatalogue(path);
-            if (player_->entryCount() > kLargeFolderEntries &&
-                showMessageBox(this, resourceText(TextId::ManyFilesQuestion), TextId::CaptionWarning,
-                               MessageIcon::Warning, MessageButtons::OkCancel) != MessageAnswer::Ok)
+            if (!confirmLargeFolder(path)) {
+                showOpenFailed(); // as after a failed open, without a word
                 return;
+            }
         } else {
             start = player_->setSingleFile(path);
         }
-        if (!openFirstReadableEntry(start, previous))
+        if (!player_->openFirstReadable(start, previous))
             throw VideoArchiveException(resourceText(TextId::CannotReadData));
 
         dataPath = player_->dataFilePath();
@@ -359,25 +453,28 @@ void MainWindow::resetDisplaysForOpening()
 {
     player_->close();
     thumbnail_->reset();
-    player_->repaint();
+    view_->pictureChanged();
     refreshPlaybackDisplay();
     infoPanel_->repaint();
     chart_->clearPicture();
     consolePanel_->positionBar()->setValue(0, false);
-    player_->showLoadingProgress(0);
+    view_->showLoadingProgress(0);
 }
 
-// Opens entry `start`, or when it cannot be read the entries after it (before
-// it when `previous`), each once. A single file has no neighbours.
-bool MainWindow::openFirstReadableEntry(int start, bool previous)
+// Above kLargeFolderEntries files the user is asked before the folder is
+// read, once per folder in a run.
+bool MainWindow::confirmLargeFolder(const QString& path)
 {
-    const int step = previous ? -1 : 1;
-    const int last = std::max(player_->entryCount(), 1) - 1;
-    for (int i = start; i >= 0 && i <= last; i += step) {
-        if (player_->openEntry(i))
-            return true;
-    }
-    return false;
+    if (player_->entryCount() <= kLargeFolderEntries)
+        return true;
+    const QString folder = QFileInfo(folderOf(path).listPath).absoluteFilePath();
+    if (acceptedLargeFolders_.contains(folder))
+        return true;
+    if (showMessageBox(this, resourceText(TextId::ManyFilesQuestion), TextId::CaptionWarning, MessageIcon::Warning,
+                       MessageButtons::OkCancel) != MessageAnswer::Ok)
+        return false;
+    acceptedLargeFolders_.insert(folder);
+    return true;
 }
 
 void MainWindow::startPlayback()
@@ -390,7 +487,7 @@ void MainWindow::startPlayback()
 
 void MainWindow::showOpenFailed()
 {
-    player_->repaint();
+    view_->repaint();
     showChart();
     chart_->clearPicture();
     updateTitle();
@@ -400,32 +497,60 @@ void MainWindow::openAdjacentFile(bool previous)
 {
     if (player_->state() == VideoPlayer::Playing)
         player_->pause();
-    const int index = player_->entryIndex() + (previous ? -1 : 1);
-    const std::optional<QString> path =
-        index >= 0 && index < player_->entryCount() ? player_->entryPath(index) : std::nullopt;
-    if (!path) {
-        showMessageBox(this, resourceText(previous ? kNoEarlierFileText : kNoLaterFileText), TextId::CaptionWarning,
-                       MessageIcon::Warning);
+    if (!player_->hasAdjacentFile(previous)) {
+        showStepResult(VideoPlayer::Step::NoTarget, previous, this);
         return;
     }
     consolePanel_->positionBar()->setValue(0, false);
-    openData(*path, previous);
+    thumbnail_->reset();
+    try {
+        showStepResult(player_->stepFile(previous), previous, this);
+    } catch (const Exception& e) {
+        showOpenFailed();
+        showMessageBox(this, e.message(), TextId::CaptionWarning, MessageIcon::Warning);
+    }
 }
 
 void MainWindow::openAdjacentDate(bool previous)
 {
     try {
-        player_->gotoAdjacentDate(previous);
+        // With no date in that direction the player's window owns the message.
+        showStepResult(player_->gotoAdjacentDate(previous), previous, view_);
+    } catch (const Exception& e) {
+        showOpenFailed();
+        showMessageBox(this, e.message(), TextId::CaptionWarning, MessageIcon::Warning);
+    }
+}
+
+// The displays after a step to another file or date.
+void MainWindow::showStepResult(VideoPlayer::Step step, bool previous, QWidget* noTargetOwner)
+{
+    switch (step) {
+    case VideoPlayer::Step::Opened:
+    case VideoPlayer::Step::Stayed:
         if (!player_->info())
             return; // nothing was open to step from
+        showChart();
+        chart_->clearPicture();
         dataPath = player_->dataFilePath();
         updateTitle();
         startPlayback();
-    } catch (const Exception& e) {
-        showOpenFailed();
-        // An empty text: the player has told the user already.
-        if (!e.message().isEmpty())
-            showMessageBox(this, e.message(), TextId::CaptionWarning, MessageIcon::Warning);
+        return;
+    case VideoPlayer::Step::NoTarget:
+        showMessageBox(noTargetOwner, resourceText(previous ? TextId::NoEarlierData : TextId::NoLaterData),
+                       TextId::CaptionWarning, MessageIcon::Warning);
+        return;
+    case VideoPlayer::Step::Unreadable:
+        // The recording watched is open again where it was, paused; if even
+        // it cannot be read, everything is reset as after a failed open.
+        if (player_->info()) {
+            dataPath = player_->dataFilePath();
+            updateTitle();
+        } else {
+            showOpenFailed();
+        }
+        showMessageBox(this, resourceText(TextId::CannotReadData), TextId::CaptionWarning, MessageIcon::Warning);
+        return;
     }
 }
 
@@ -433,7 +558,7 @@ void MainWindow::closeAll()
 {
     player_->close();
     thumbnail_->reset();
-    player_->repaint();
+    view_->pictureChanged();
     refreshPlaybackDisplay();
     chart_->clearPicture();
     showChart();
@@ -467,7 +592,7 @@ void MainWindow::updateTitle()
 void MainWindow::showStartLogo()
 {
     if (!startLogo_)
-        startLogo_ = new Animation(player_);
+        startLogo_ = new Animation(view_);
 }
 
 void MainWindow::destroyStartLogo()
@@ -488,7 +613,7 @@ bool MainWindow::confirmExit()
     if (player_->state() == VideoPlayer::Playing)
         player_->pause();
     if (player_->info() &&
-        showMessageBox(this, resourceText(5059), TextId::CaptionConfirm, MessageIcon::Question,
+        showMessageBox(this, resourceText(TextId::ExitQuestion), TextId::CaptionConfirm, MessageIcon::Question,
                        MessageButtons::OkCancel) != MessageAnswer::Ok)
         return false;
     return true;
@@ -508,6 +633,22 @@ void MainWindow::closeRequested(QEvent* event)
     event->accept();
 }
 
+// A data file dropped on the window opens once the drop has returned, so
+// that the file manager is not held while the file is read.
+bool MainWindow::handleDrop(QEvent* event)
+{
+    auto& drop = static_cast<QDropEvent&>(*event); // the enter and move events are drop events too
+    const std::optional<QString> path = busy_ ? std::nullopt : droppedDataFile(*drop.mimeData());
+    if (!path) {
+        drop.ignore();
+        return true;
+    }
+    drop.acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        QTimer::singleShot(0, this, [this, file = *path] { routeErrorsVoid([&] { openFile(file); }); });
+    return true;
+}
+
 bool MainWindow::handleMessage(QEvent* event)
 {
     qCDebug(lcMessages, "message:%d", static_cast<int>(event->type()));
@@ -521,6 +662,10 @@ bool MainWindow::handleMessage(QEvent* event)
     case QEvent::Close:
         closeRequested(event);
         return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return handleDrop(event);
     default:
         return Window::handleMessage(event);
     }

@@ -2,12 +2,15 @@
 
 #include "imaging/ResourceImages.h"
 #include "playback/IWaveOutDevice.h"
-#include "playback/view/VideoPlayer.h"
+#include "playback/IPlayerListener.h"
+#include "playback/VideoPlayer.h"
 #include "ui/evidence/OpenRecording.h"
 #include "ui/framework/Window.h"
 #include "ui/main/Animation.h"
+#include "ui/panels/PictureSoundTarget.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -19,11 +22,13 @@ class LineChart;
 class QMenu;
 class QMenuBar;
 class Thumbnail;
+class VideoView;
 
-// The program's only top-level window: menu, panels, layout, skin, title.
-// The panels are children of its client area (below the menu bar) and die
-// with it.
-class MainWindow : public Window, public IPlayerHost {
+// The program's only top-level window: menu, panels, layout, skin, title,
+// and the only code that knows every panel. It owns the player (the engine)
+// and hears from it as its listener; the panels and the video view are
+// children of its client area (below the menu bar) and die with it.
+class MainWindow : public Window, public IPlayerListener, public IPictureSoundTarget {
 public:
     enum Command {
         OpenCommand = 40004,
@@ -60,28 +65,43 @@ public:
     // it (before it when `previous`) are tried in turn. Starts playing what
     // opened; tells the user when nothing did.
     void openData(const QString& path, bool previous);
+    // Opens `path` as the open command opens a chosen file (a file given on
+    // the command line or dropped on the window); ignored while busy.
+    void openFile(const QString& path);
     // Opens and plays the first file of the next (previous) recording date.
     void openAdjacentDate(bool previous);
-
-    // IPlayerHost
-    void refreshPlaybackDisplay() override;
     // The next (previous) file of the folder; at either end the user is told
-    // there is none and the open recording stays.
-    void openAdjacentFile(bool previous) override;
-    void closeAll() override;
+    // there is none and the open recording stays. Files that cannot be read
+    // are passed over; when none in that direction can, the recording stays
+    // open where it was and the user is told once.
+    void openAdjacentFile(bool previous);
+    // Closes the recording and resets every display.
+    void closeAll();
+
+    // IPlayerListener
+    void refreshPlaybackDisplay() override;
+    void pictureChanged() override;
+    void showLoadingProgress(int percent) override;
     void setLoading(bool loading) override;
     void recordingDisplaysChanged() override;
-    QWidget* messageOwner() override { return this; }
+    void showWarning(const QString& text) override;
+    void endOfFileReached() override;
+    void folderMissing() override;
+
+    // IPictureSoundTarget
+    void setVolume(int volume) override;
+    void setBrightness(double gamma) override;
+    void openFileRequested() override;
 
     // Puts the start logo over the video area (once the window is shown).
     void showStartLogo();
     void destroyStartLogo();
     Animation* startLogo() const { return startLogo_; }
 
-    // Set by the player while it loads a file: commands and closing are
-    // refused, and a menu opened meanwhile closes again.
+    // Set while the player loads a file (setLoading): commands and closing
+    // are refused, and a menu opened meanwhile closes again.
     bool isBusy() const { return busy_; }
-    void setBusy(bool busy) { busy_ = busy; }
+    void setBusy(bool busy) { busy_ = busy; } // for tests: the program sets it only through setLoading
     // The first three top-level menus, greyed while a file loads.
     void setMenusEnabled(bool enabled);
 
@@ -91,7 +111,8 @@ public:
 
     QWidget* clientArea() const;
     QMenuBar* menuBar() const { return menuBar_; }
-    VideoPlayer* player() const { return player_; }
+    VideoPlayer* player() const { return player_.get(); }
+    VideoView* videoView() const { return view_; }
     ConsolePanel* consolePanel() const { return consolePanel_; }
     ConfigPanel* configPanel() const { return configPanel_; }
     InfoPanel* infoPanel() const { return infoPanel_; }
@@ -106,22 +127,27 @@ protected:
 
 private:
     class ClientArea;
+    class Transport;
 
     void buildMenu();
     void openChosenFile();
     void resetDisplaysForOpening();
-    bool openFirstReadableEntry(int start, bool previous);
+    bool confirmLargeFolder(const QString& path);
+    void showStepResult(VideoPlayer::Step step, bool previous, QWidget* noTargetOwner);
     void startPlayback();
     void showOpenFailed();
     void closeRequested(QEvent* event);
+    bool handleDrop(QEvent* event);
     bool confirmExit();
     void placeWindow();
     OpenRecording openRecording() const;
 
     QMenuBar* menuBar_ = nullptr;
     std::array<QMenu*, 3> menus_{};
+    std::unique_ptr<VideoPlayer> player_;
+    std::unique_ptr<Transport> transport_; // the transport bar's view of the player and the steps
     ClientArea* client_ = nullptr;
-    VideoPlayer* player_ = nullptr;
+    VideoView* view_ = nullptr;
     ConfigPanel* configPanel_ = nullptr;
     ConsolePanel* consolePanel_ = nullptr;
     InfoPanel* infoPanel_ = nullptr;
@@ -134,4 +160,7 @@ private:
 
     bool busy_ = false;
     bool closing_ = false;
+    // Folders of more than kLargeFolderEntries files the user agreed to read
+    // this run: the question is not asked again for them.
+    QSet<QString> acceptedLargeFolders_;
 };

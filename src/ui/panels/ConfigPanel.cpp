@@ -1,58 +1,50 @@
 #include "ui/panels/ConfigPanel.h"
 
-#include "playback/view/VideoPlayer.h"
 #include "text/TextTable.h"
 #include "ui/controls/ImageButton.h"
 #include "ui/controls/ImageTrackBar.h"
 #include "ui/controls/TrackToolTip.h"
 #include "ui/framework/SystemColours.h"
-#include "ui/main/MainWindow.h"
+#include "ui/panels/PictureSoundTarget.h"
 
 #include <QPainter>
 
 namespace {
 
-enum Tip {
-    StandardVolumeTip = 5008,
-    StandardBrightnessTip = 5009,
-    OpenFileTip = 5010,
-};
-
 constexpr int kSliderX = 40;
 constexpr int kSliderWidth = 151;
 constexpr int kSliderHeight = 16;
-constexpr int kThumbImage = 291;
 constexpr int kResetX = 14;
 constexpr int kVolumeY = 22;
 constexpr int kBrightnessY = 56;
 
 } // namespace
 
-ConfigPanel::ConfigPanel(QWidget* parent, MainWindow& owner) : Window(parent), owner_(owner)
+ConfigPanel::ConfigPanel(QWidget* parent, IPictureSoundTarget& target) : Window(parent), target_(target)
 {
     resize(0, 0); // the main window places it
     tips_ = new TrackToolTip(this);
 
-    volumeBar_ = addSlider(kVolumeY, 403, 0, 16, kStandardVolume);
-    brightnessBar_ = addSlider(kBrightnessY, 10001, 1, 50, kStandardBrightness);
+    volumeBar_ = addSlider(kVolumeY, ImageId::VolumeSliderTrack, 0, 16, kStandardVolume);
+    brightnessBar_ = addSlider(kBrightnessY, ImageId::BrightnessSliderTrack, 1, 50, kStandardBrightness);
     brightnessBar_->setLabelFormatter(&brightnessLabel);
     tips_->addTrackingTool(volumeBar_, volumeBar_->label());
     tips_->addTrackingTool(brightnessBar_, brightnessBar_->label());
 
-    volumeResetButton_ = addResetButton(kVolumeY, 17, 15, 290, StandardVolumeTip);
-    brightnessResetButton_ = addResetButton(kBrightnessY, 16, 16, 289, StandardBrightnessTip);
+    volumeResetButton_ = addResetButton(kVolumeY, 17, 15, ImageId::StandardVolumeButton, TextId::StandardVolumeTip);
+    brightnessResetButton_ = addResetButton(kBrightnessY, 16, 16, ImageId::StandardBrightnessButton, TextId::StandardBrightnessTip);
 
     openFileButton_ = new ImageButton(this, 57, 97, 102, 28);
-    openFileButton_->setImages(10021, 10022, 10023);
+    openFileButton_->setImages(ImageId::OpenFileButtonNormal, ImageId::OpenFileButtonPressed, ImageId::OpenFileButtonDisabled);
     openFileButton_->setListener(this);
-    tips_->addButtonTool(resourceText(OpenFileTip), openFileButton_);
+    tips_->addButtonTool(resourceText(TextId::OpenFileTip), openFileButton_);
 }
 
 // The start value is set before the listener is attached, so it tells nobody.
 ImageTrackBar* ConfigPanel::addSlider(int y, int trackImage, int minimum, int maximum, int start)
 {
     auto* slider = new ImageTrackBar(this, kSliderX, y, kSliderWidth, kSliderHeight);
-    slider->setImages(kThumbImage, trackImage, 0);
+    slider->setImages(ImageId::VolumeAndBrightnessSliderThumb, trackImage, 0);
     slider->setRange(minimum, maximum);
     slider->setValue(start, false);
     slider->setTrackToolTip(tips_);
@@ -92,13 +84,10 @@ void ConfigPanel::setVolumeEnabled(bool enabled)
 
 void ConfigPanel::valueChanged(ImageTrackBar* bar)
 {
-    VideoPlayer& player = *owner_.player();
-    if (bar == volumeBar_) {
-        player.sound().setVolume(bar->value());
-    } else if (bar == brightnessBar_) {
-        player.gamma().setGamma(bar->value() / 10.0);
-        player.repaint(); // the current picture shows the change at once
-    }
+    if (bar == volumeBar_)
+        target_.setVolume(bar->value());
+    else if (bar == brightnessBar_)
+        target_.setBrightness(bar->value() / 10.0);
 }
 
 void ConfigPanel::trackStarted(ImageTrackBar*)
@@ -116,7 +105,7 @@ void ConfigPanel::clicked(ImageButton* button)
     else if (button == brightnessResetButton_)
         brightnessBar_->setValue(kStandardBrightness, true);
     else if (button == openFileButton_)
-        owner_.runCommand(MainWindow::OpenCommand);
+        target_.openFileRequested();
 }
 
 void ConfigPanel::pressed(ImageButton*)

@@ -6,18 +6,18 @@
 #include "ui/framework/Window.h"
 
 class ImageButton;
-class MainWindow;
+class IPictureSoundTarget;
 class TrackToolTip;
 
 // The picture and sound panel: volume and brightness sliders with buttons
 // that bring back their standard values, and a button that opens a data
-// file. The sliders hold the values and push each change into the player.
+// file. The sliders hold the values and push each change to its target.
 class ConfigPanel : public Window, public ImageButtonListener, public ImageTrackBarListener {
 public:
     static constexpr int kStandardVolume = 16;
     static constexpr int kStandardBrightness = 12; // tenths of the gamma
 
-    ConfigPanel(QWidget* parent, MainWindow& owner);
+    ConfigPanel(QWidget* parent, IPictureSoundTarget& target);
 
     // Every control of the panel; each repaints only when its state changes.
     void setAllEnabled(bool enabled);
@@ -49,7 +49,7 @@ private:
     ImageTrackBar* addSlider(int y, int trackImage, int minimum, int maximum, int start);
     ImageButton* addResetButton(int y, int width, int height, int image, int tipId);
 
-    MainWindow& owner_;
+    IPictureSoundTarget& target_;
 
     // Children: deleted with the panel.
     ImageTrackBar* volumeBar_ = nullptr;
@@ -59,5 +59,5 @@ private:
     ImageButton* openFileButton_ = nullptr;
     TrackToolTip* tips_ = nullptr;
 
-    AlphaImage background_{10024};
+    AlphaImage background_{ImageId::PictureAndSoundPanelBackground};
 };

@@ -1,21 +1,20 @@
 #pragma once
 
 #include "imaging/ResourceImages.h"
-#include "playback/view/VideoPlayer.h"
 #include "ui/controls/ImageButtonListener.h"
 #include "ui/controls/ImageTrackBarListener.h"
 #include "ui/framework/Window.h"
+#include "ui/panels/Transport.h"
 
 class ImageButton;
-class MainWindow;
 class PlayButton;
 class PlayTrackBar;
 class TrackToolTip;
 
 // The transport bar under the picture: play/pause, stop, previous/next date,
 // previous/next file and the position slider with the event marks. It keeps
-// no playback state of its own: refreshControls reads everything from the
-// player.
+// no playback state of its own: refreshControls reads everything through
+// its transport.
 class ConsolePanel : public Window, public ImageButtonListener, public ImageTrackBarListener {
 public:
     // The position bar's place; it is as wide as the panel less this margin.
@@ -26,7 +25,7 @@ public:
     // Tips of the file buttons in setFileButtonTips.
     static constexpr int kFileTipsNextPrevious = 2;
 
-    ConsolePanel(QWidget* parent, MainWindow& owner);
+    ConsolePanel(QWidget* parent, ITransport& transport);
 
     // Buttons and position bar from the player's state and position. Does
     // nothing while the panel itself is disabled.
@@ -60,13 +59,10 @@ protected:
 
 private:
     ImageButton* addButton(int x, int y, int size, int firstImage, bool frame, int tipId);
-    void refreshDateButtons();
-    CalendarDate dateOfEntry(int index) const;
     void replaceMarks(int frameCount);
     void paintBackground(QPainter& painter);
-    VideoPlayer& player() const;
 
-    MainWindow& owner_;
+    ITransport& transport_;
 
     // Children: deleted with the panel.
     PlayButton* playButton_ = nullptr;
@@ -76,12 +72,12 @@ private:
     ImageButton* previousDateButton_ = nullptr;
     ImageButton* nextDateButton_ = nullptr;
     PlayTrackBar* positionBar_ = nullptr;
-    VideoPlayer::State stateAtPress_ = VideoPlayer::Closed;
+    PlayerStates::State stateAtPress_ = PlayerStates::Closed;
     TrackToolTip* tips_ = nullptr;
 
-    AlphaImage left_{223};
-    AlphaImage middle_{221};
-    AlphaImage right_{222};
-    AlphaImage disabledMiddle_{424};
-    AlphaImage disabledRight_{425};
+    AlphaImage left_{ImageId::TransportPanelBackgroundLeftEnd};
+    AlphaImage middle_{ImageId::TransportPanelBackgroundMiddle};
+    AlphaImage right_{ImageId::TransportPanelBackgroundRightEnd};
+    AlphaImage disabledMiddle_{ImageId::TransportPanelDisabledBackgroundMiddle};
+    AlphaImage disabledRight_{ImageId::TransportPanelDisabledBackgroundRightEnd};
 };

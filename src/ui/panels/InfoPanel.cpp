@@ -50,25 +50,24 @@ namespace {
 
 GlyphSet smallDigits()
 {
-    return GlyphSet{{u'0', 225}, {u'1', 226}, {u'2', 227}, {u'3', 228}, {u'4', 229}, {u'5', 230},
-                    {u'6', 231}, {u'7', 232}, {u'8', 233}, {u'9', 234}, {u'-', 235}, {u'/', 224}};
+    return GlyphSet{{u'0', ImageId::SmallGlyph0}, {u'1', ImageId::SmallGlyph1}, {u'2', ImageId::SmallGlyph2},
+                    {u'3', ImageId::SmallGlyph3}, {u'4', ImageId::SmallGlyph4}, {u'5', ImageId::SmallGlyph5},
+                    {u'6', ImageId::SmallGlyph6}, {u'7', ImageId::SmallGlyph7}, {u'8', ImageId::SmallGlyph8},
+                    {u'9', ImageId::SmallGlyph9}, {u'-', ImageId::SmallGlyphMinus}, {u'/', ImageId::SmallGlyphSlash}};
 }
 
 GlyphSet largeDigits()
 {
-    return GlyphSet{{u'0', 251}, {u'1', 252}, {u'2', 253}, {u'3', 254}, {u'4', 255}, {u'5', 256},
-                    {u'6', 257}, {u'7', 258}, {u'8', 259}, {u'9', 260}, {u'-', 250}, {u':', 261}};
+    return GlyphSet{{u'0', ImageId::LargeGlyph0}, {u'1', ImageId::LargeGlyph1}, {u'2', ImageId::LargeGlyph2},
+                    {u'3', ImageId::LargeGlyph3}, {u'4', ImageId::LargeGlyph4}, {u'5', ImageId::LargeGlyph5},
+                    {u'6', ImageId::LargeGlyph6}, {u'7', ImageId::LargeGlyph7}, {u'8', ImageId::LargeGlyph8},
+                    {u'9', ImageId::LargeGlyph9}, {u'-', ImageId::LargeGlyphMinus}, {u':', ImageId::LargeGlyphColon}};
 }
 
 } // namespace
 
-InfoPanel::InfoPanel(QWidget* parent, const VideoPlayer& player)
-    : InfoPanel(parent, std::make_unique<PlayerShownRecording>(player))
-{
-}
-
-InfoPanel::InfoPanel(QWidget* parent, std::unique_ptr<IShownRecording> shown)
-    : Window(parent), shown_(std::move(shown)), smallGlyphs_(smallDigits()), largeGlyphs_(largeDigits())
+InfoPanel::InfoPanel(QWidget* parent, const IShownRecording& shown)
+    : Window(parent), shown_(shown), smallGlyphs_(smallDigits()), largeGlyphs_(largeDigits())
 {
 }
 
@@ -85,14 +84,14 @@ bool InfoPanel::handleMessage(QEvent* event)
 
 void InfoPanel::paintInfo(QPainter& painter)
 {
-    const IVideoInfo* info = shown_->info();
+    const IVideoInfo* info = shown_.info();
     if (info && info->isInformationMissing()) {
         painter.setPen(QColor::fromRgb(kNoticeColour));
         painter.drawText(kNoticeBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          resourceText(TextId::InformationMissing));
         return;
     }
-    const FrameRecord* record = info ? info->frameAt(shown_->currentFrame()) : nullptr;
+    const FrameRecord* record = info ? info->frameAt(shown_.currentFrame()) : nullptr;
     const ReadoutTexts texts = ReadoutTexts::of(record ? record->time : 0);
     smallGlyphs_.draw(painter, texts.date, kDateAt.x(), kDateAt.y());
     largeGlyphs_.draw(painter, texts.time, kTimeAt.x(), kTimeAt.y());

@@ -2,7 +2,7 @@
 
 #include "imaging/ResourceImages.h"
 #include "ui/framework/Window.h"
-#include "ui/panels/ShownRecording.h"
+#include "playback/ShownRecording.h"
 
 #include <QPoint>
 #include <QRect>
@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-class VideoPlayer;
 
 // Pictures of characters, drawn side by side like a font. The pictures are
 // decoded once, when the set is made.
@@ -55,8 +54,7 @@ public:
     static constexpr QRect kNoticeBox{35, 70, 135, 90};
     static constexpr QRgb kNoticeColour = 0xFF0000FF; // pure blue
 
-    InfoPanel(QWidget* parent, const VideoPlayer& player);
-    InfoPanel(QWidget* parent, std::unique_ptr<IShownRecording> shown);
+    InfoPanel(QWidget* parent, const IShownRecording& shown);
 
 protected:
     bool handleMessage(QEvent* event) override;
@@ -64,8 +62,8 @@ protected:
 private:
     void paintInfo(QPainter& painter);
 
-    std::unique_ptr<IShownRecording> shown_;
-    AlphaImage background_{10026};
+    const IShownRecording& shown_;
+    AlphaImage background_{ImageId::InformationPanelBackground};
     GlyphSet smallGlyphs_;
     GlyphSet largeGlyphs_;
 };

@@ -75,13 +75,8 @@ const QColor kPositionColour(255, 255, 0);
 
 } // namespace
 
-LineChart::LineChart(QWidget* parent, const VideoPlayer& player)
-    : LineChart(parent, std::make_unique<PlayerShownRecording>(player))
-{
-}
-
-LineChart::LineChart(QWidget* parent, std::unique_ptr<IShownRecording> shown)
-    : Window(parent), shown_(std::move(shown))
+LineChart::LineChart(QWidget* parent, const IShownRecording& shown)
+    : Window(parent), shown_(shown)
 {
     const QFontMetrics metrics(chartLabelFont());
     valueTextSize_ = textSize(metrics, QStringLiteral("+0.00"));
@@ -128,11 +123,11 @@ void LineChart::paintChart(QPainter& painter)
     }
     painter.drawImage(ChartGeometry::kPictureAt, picture_);
 
-    const IVideoInfo* info = shown_->info();
+    const IVideoInfo* info = shown_.info();
     const int n = info ? info->frameCount() : 0;
     if (n <= 0)
         return;
-    const int x = geometry_.positionX(shown_->currentFrame(), n) + ChartGeometry::kPictureAt.x();
+    const int x = geometry_.positionX(shown_.currentFrame(), n) + ChartGeometry::kPictureAt.x();
     // Two pixels wide (the column before x and x itself), from the top of
     // the plot down to two rows above the time axis.
     const int top = geometry_.plotTop + ChartGeometry::kPictureAt.y();
@@ -155,7 +150,7 @@ void LineChart::drawChartPicture(QPainter& painter) const
     painter.drawLine(g.plotLeft, g.plotTop, g.plotLeft, g.plotBottom);
     painter.drawLine(g.plotLeft, g.plotBottom, g.plotRight, g.plotBottom);
 
-    const IVideoInfo* info = shown_->info();
+    const IVideoInfo* info = shown_.info();
     const int n = info ? info->frameCount() : 0;
     QPolygon line;
     for (int j = 0; j < n; ++j) {

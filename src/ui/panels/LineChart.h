@@ -2,7 +2,7 @@
 
 #include "imaging/ResourceImages.h"
 #include "ui/framework/Window.h"
-#include "ui/panels/ShownRecording.h"
+#include "playback/ShownRecording.h"
 
 #include <QImage>
 #include <QPoint>
@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 
-class VideoPlayer;
 
 // Where the chart draws, worked out from the window's size and the sizes of
 // the two label texts ("+0.00" and "999") that set the margins. Plot
@@ -44,8 +43,7 @@ struct ChartGeometry {
 // picture, and the play position drawn over it at every refresh.
 class LineChart : public Window {
 public:
-    LineChart(QWidget* parent, const VideoPlayer& player);
-    LineChart(QWidget* parent, std::unique_ptr<IShownRecording> shown);
+    LineChart(QWidget* parent, const IShownRecording& shown);
 
     // Discards the drawn picture, so that the next paint draws the recording
     // open then; repaints at once when the chart is enabled.
@@ -64,14 +62,14 @@ private:
     void paintChart(QPainter& painter);
     void drawChartPicture(QPainter& painter) const;
 
-    std::unique_ptr<IShownRecording> shown_;
+    const IShownRecording& shown_;
     // The sizes of "+0.00" and "999" in the label font, which set the margins.
     QSize valueTextSize_;
     QSize countTextSize_;
     ChartGeometry geometry_;
     QImage picture_;
     int picturesDrawn_ = 0;
-    AlphaImage leftEnd_{359};
-    AlphaImage middle_{360};
-    AlphaImage rightEnd_{361};
+    AlphaImage leftEnd_{ImageId::ChartFrameLeftEnd};
+    AlphaImage middle_{ImageId::ChartFrameMiddle};
+    AlphaImage rightEnd_{ImageId::ChartFrameRightEnd};
 };

@@ -24,10 +24,14 @@ constexpr int kListY = 2;
 
 // In the order of Thumbnail::Button.
 constexpr ButtonLook kButtons[] = {
-    {442, 443, 444, 5512, 6},  // first 最初へ
-    {439, 440, 441, 5513, 0},  // last 最後へ
-    {436, 437, 438, 5074, 39}, // previous 前へ
-    {433, 434, 435, 5075, 0},  // next 次へ
+    {ImageId::ThumbnailFirstButtonNormal, ImageId::ThumbnailFirstButtonPressed, ImageId::ThumbnailFirstButtonDisabled,
+     TextId::FirstTip, 6},
+    {ImageId::ThumbnailLastButtonNormal, ImageId::ThumbnailLastButtonPressed, ImageId::ThumbnailLastButtonDisabled,
+     TextId::LastTip, 0},
+    {ImageId::ThumbnailPreviousButtonNormal, ImageId::ThumbnailPreviousButtonPressed,
+     ImageId::ThumbnailPreviousButtonDisabled, TextId::PreviousTip, 39},
+    {ImageId::ThumbnailNextButtonNormal, ImageId::ThumbnailNextButtonPressed, ImageId::ThumbnailNextButtonDisabled,
+     TextId::NextTip, 0},
 };
 
 } // namespace

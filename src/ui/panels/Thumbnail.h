@@ -52,9 +52,9 @@ private:
     std::array<ImageButton*, 4> buttons_{};
     TrackToolTip* tips_ = nullptr;
 
-    AlphaImage left_{426};
-    AlphaImage middle_{427};
-    AlphaImage right_{428};
+    AlphaImage left_{ImageId::ThumbnailStripBackgroundLeftEnd};
+    AlphaImage middle_{ImageId::ThumbnailStripBackgroundMiddle};
+    AlphaImage right_{ImageId::ThumbnailStripBackgroundRightEnd};
 
     int selection_ = 0;
     int loadedCount_ = 0;

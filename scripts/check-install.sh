@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs a build into a fresh temporary prefix and checks what a desktop
+# needs is there: both programs, a valid desktop entry and the icons.
+# Usage: check-install.sh BUILD_DIR DESKTOP_FILE_VALIDATE
+set -euo pipefail
+build=$1
+validate=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+status=0
+need() {
+  if [ ! -e "$prefix/$1" ]; then
+    echo "missing: $1"
+    status=1
+  fi
+}
+need bin/kvr-viewer
+need bin/kvr-tool
+need share/applications/kvr-viewer.desktop
+for size in ${KVR_ICON_SIZES:-16 24 32 48 64 256}; do
+  need "share/icons/hicolor/${size}x${size}/apps/kvr-viewer.png"
+done
+[ -x "$prefix/bin/kvr-viewer" ] || { echo "bin/kvr-viewer is not executable"; status=1; }
+"$validate" "$prefix/share/applications/kvr-viewer.desktop" || status=1
+grep -qx 'Exec=kvr-viewer %f' "$prefix/share/applications/kvr-viewer.desktop" || { echo "Exec line"; status=1; }
+exit $status

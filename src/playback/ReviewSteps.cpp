@@ -1,0 +1,41 @@
+#include "playback/ReviewSteps.h"
+
+#include "recording/VideoInfo.h"
+
+#include <algorithm>
+
+namespace ReviewSteps {
+
+static_assert(kFramesPerSecond == 28);
+
+std::vector<std::int32_t> eventStarts(const std::vector<std::int32_t>& markedFrames)
+{
+    std::vector<std::int32_t> starts;
+    for (std::size_t i = 0; i < markedFrames.size(); ++i)
+        if (i == 0 || markedFrames[i] != markedFrames[i - 1] + 1)
+            starts.push_back(markedFrames[i]);
+    return starts;
+}
+
+std::optional<int> adjacentEvent(const std::vector<std::int32_t>& starts, int current, bool previous)
+{
+    if (previous) {
+        const auto it = std::lower_bound(starts.begin(), starts.end(), current);
+        if (it == starts.begin())
+            return std::nullopt;
+        return *std::prev(it);
+    }
+    const auto it = std::upper_bound(starts.begin(), starts.end(), current);
+    if (it == starts.end())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<int> adjacentEvent(const IVideoInfo& info, int current, bool previous)
+{
+    std::vector<std::int32_t> marked;
+    info.copyEventFrames(marked);
+    return adjacentEvent(eventStarts(marked), current, previous);
+}
+
+} // namespace ReviewSteps

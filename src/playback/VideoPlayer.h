@@ -1,0 +1,141 @@
+#pragma once
+
+#include "imaging/GammaCorrection.h"
+#include "imaging/Image.h"
+#include "loader/ImageLoader.h"
+#include "playback/IWaveOutDevice.h"
+#include "playback/Navigator.h"
+#include "playback/PlayerStates.h"
+#include "playback/ShownRecording.h"
+#include "playback/WaveAudioPlayer.h"
+#include "recording/ILoadingProgress.h"
+#include "recording/RecordingFormat.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class IPlayerListener;
+class IVideoInfo;
+
+// The playback engine. It owns the catalogue of the open folder (through its
+// navigator), the loader (with the archive of the open recording), the
+// metadata, the sound player, the brightness table and the picture to show,
+// and it runs the state machine on the sound clock. It has no window: a view
+// paints currentImage(), and everything the program around it should know
+// goes up through IPlayerListener. Everything runs on the UI thread; the
+// loader's worker and the sound device only post events to it.
+class VideoPlayer : public QObject, public ILoadingProgress, public IShownRecording, public PlayerStates {
+public:
+    // What a step to another file or date came to.
+    enum class Step {
+        Opened,     // a file in that direction opened and is the recording now
+        NoTarget,   // nothing lies in that direction: the recording stays as it was
+        Unreadable, // nothing in that direction could be read: the recording
+                    // watched is open again where it was, paused
+        Stayed,     // a date step from a file without a date: nothing moved
+    };
+
+    explicit VideoPlayer(IPlayerListener& listener,
+                         std::unique_ptr<IWaveOutDevice> soundDevice = createSystemWaveOutDevice());
+    ~VideoPlayer() override;
+
+    // The catalogue: the folder of `path` (returns the index to open first
+    // and sets the entry count), or `path` alone (entry count 0).
+    int loadCatalogue(const QString& path) { return navigator_.loadCatalogue(path); }
+    int setSingleFile(const QString& path) { return navigator_.setSingleFile(path); }
+    std::optional<QString> entryPath(int index) const { return navigator_.entryPath(index); }
+
+    // Opens catalogue entry `index`: true when the recording is open (also
+    // without sound), false when it cannot be read. Raises Exception for
+    // other loading failures.
+    bool openEntry(int index);
+    // Opens `start`, or when it cannot be read the entries after it (before
+    // it when `previous`), each once. False when none opened.
+    bool openFirstReadable(int start, bool previous);
+    void close();
+
+    void playFrom(int frame);
+    void resume();
+    void pause();
+    void stop();
+    void seek(int frame);
+    // Shows `frame` without playing, for reviewing frame by frame: playback
+    // pauses first, a pause or stop stays as it is, and playing on starts
+    // from the frame shown. Each call asks for its own picture, so a step
+    // back costs what a step forward does.
+    void showFrame(int frame);
+
+    // The next or previous file of the catalogue; unreadable files are
+    // passed over in the direction of travel.
+    Step stepFile(bool previous);
+    // The first file of the next or previous recording date (pauses first).
+    Step gotoAdjacentDate(bool previous);
+    bool hasAdjacentFile(bool previous) const;
+    bool hasAdjacentDate(bool previous) const { return navigator_.hasAnotherDate(entryIndex_, previous); }
+
+    // ILoadingProgress, used while the reader indexes a file.
+    void showLoadingProgress(int percent) override;
+    void pumpEvents() override;
+    void showWarning(const QString& text) override;
+
+    State state() const { return state_; }
+    int currentFrame() const override { return currentFrame_; }
+    int entryIndex() const { return entryIndex_; }
+    int entryCount() const { return navigator_.entryCount(); }
+    const IVideoInfo* info() const override { return info_.get(); }
+    const QString& dataFilePath() const { return dataFilePath_; }
+    GammaCorrection& gamma() { return gamma_; }
+    const GammaCorrection& gamma() const { return gamma_; }
+    WaveAudioPlayer& sound() { return *sound_; }
+    const Image* currentImage() const { return currentImage_.get(); }
+    // The frame whose picture is there to show, -1 without one.
+    int shownFrame() const { return shownFrame_; }
+
+    int clampFrame(int frame) const;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    struct HeldEvent;
+    class LoadingScope;
+
+    void handle(QEvent* event);
+    void requestFrame();
+    void scheduleTick();
+    void moveTo(int frame);
+    void onTick();
+    void onFrameReady(class FrameReadyEvent& event);
+    void onSoundFinished();
+    void reachEnd();
+    void afterStep();
+    Step openFirstOf(const std::vector<int>& entries);
+    bool reopenWhereItWas(int entry, int frame);
+
+    IPlayerListener& listener_;
+    Navigator navigator_;
+
+    // UI thread only.
+    State state_ = Closed;
+    int currentFrame_ = 0;
+    int tickIntervalMs_ = 100;
+    double msPerFrame_ = RecordingFormat::kSlotPeriodMs;
+    bool endReached_ = false;
+    bool frameReceived_ = false;
+    bool continuePending_ = false; // the end of a file was reached; its event is on its way
+    int entryIndex_ = 0;
+    std::unique_ptr<IVideoInfo> info_;
+    QString folder_;
+    QString dataFilePath_;
+    std::unique_ptr<Image> currentImage_;
+    int shownFrame_ = -1;
+    GammaCorrection gamma_;
+    bool loading_ = false;
+    std::vector<std::unique_ptr<HeldEvent>> heldBack_; // own events that arrived while loading
+
+    std::unique_ptr<WaveAudioPlayer> sound_;
+    std::unique_ptr<ImageLoader> loader_; // last: its worker posts to this object
+};

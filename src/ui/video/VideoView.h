@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/framework/Window.h"
+
+#include <QImage>
+#include <QString>
+
+class VideoPlayer;
+
+// The window that shows the player's picture: letterboxed to 4:3 on white,
+// with the brightness applied, and the loading text while a file is read.
+// It holds no playback state; the start logo is its child while shown.
+class VideoView : public Window {
+public:
+    VideoView(QWidget* parent, const VideoPlayer& player);
+
+    // Draws "Now Loading...N%" at once and only once: the file is read on
+    // this thread, so no paint event would come in time. The next paint
+    // shows the picture again.
+    void showLoadingProgress(int percent);
+    // The player has another picture (or none): built once, shown at once.
+    void pictureChanged();
+
+    // Whether the last paint drew the loading text: what the screen shows
+    // until the next paint.
+    bool showsLoadingText() const { return showsLoadingText_; }
+
+    // The 4:3 picture rectangle centred in a client area of `size`.
+    static QRect letterbox(QSize size);
+
+protected:
+    bool handleMessage(QEvent* event) override;
+
+private:
+    void paint();
+    void rebuildShownPicture();
+
+    const VideoPlayer& player_;
+    QImage shown_;              // the player's picture with the brightness applied, top-down and opaque
+    double shownGamma_ = 0.0;   // the brightness `shown_` was built with
+    QString loadingText_;       // set only while showLoadingProgress paints
+    bool showsLoadingText_ = false;
+};

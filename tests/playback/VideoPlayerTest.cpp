@@ -1,0 +1,295 @@
+#include "playback/VideoPlayer.h"
+
+#include "imaging/ImageCodecs.h"
+#include "playback/FakeWaveOutDevice.h"
+#include "playback/IPlayerListener.h"
+#include "playback/SoundEvents.h"
+#include "recording/VideoInfo.h"
+#include "support/EventLoop.h"
+#include "support/RecordingFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+// Stands in for the main window: remembers what the player told it. The
+// end of a file counts as a request for the next file; it must never arrive
+// while the player is still inside the tick that found the end.
+class ListenerSpy : public IPlayerListener {
+public:
+    void refreshPlaybackDisplay() override { ++refreshes; }
+    void pictureChanged() override { ++pictures; }
+    void showLoadingProgress(int percent) override { progress.push_back(percent); }
+    void setLoading(bool loading) override { loadingCalls.push_back(loading); }
+    void recordingDisplaysChanged() override { ++displayResets; }
+    void showWarning(const QString& text) override { warnings.push_back(text); }
+    void endOfFileReached() override
+    {
+        adjacentFiles.push_back(false);
+        EXPECT_FALSE(insideTick) << "the next file is asked for from inside the tick";
+    }
+    void folderMissing() override
+    {
+        ++folderMissings;
+        EXPECT_EQ(player->state(), VideoPlayer::Closed) << "closed before it tells";
+    }
+
+    VideoPlayer* player = nullptr;
+    bool insideTick = false;
+    int refreshes = 0;
+    int pictures = 0;
+    int folderMissings = 0;
+    int displayResets = 0;
+    std::vector<int> progress;
+    std::vector<QString> warnings;
+    std::vector<bool> adjacentFiles;
+    std::vector<bool> loadingCalls;
+};
+
+struct RecordingPlan {
+    int frames = 10;
+    bool sound = true;
+    RecordingFormat::LocalDateTime start{2026, 11, 20, 8, 0, 0};
+};
+
+// Pictures of distinct widths (frame i is 16 + i pixels wide), one second of
+// sound per 28 frames.
+void writeRecording(const QString& path, const RecordingPlan& plan)
+{
+    RecordingWriter writer({plan.start, 0, 7});
+    for (int i = 0; i < plan.frames; ++i) {
+        RecordingWriter::PictureFields fields;
+        fields.counter = static_cast<std::uint32_t>(10'000 + std::ceil(i * 1000.0 / 28));
+        fields.dateTime = plan.start;
+        fields.event = i == 3;
+        writer.addPicture(encodeJpeg(*Image::create(16 + i, 12), 70), fields);
+    }
+    if (plan.sound) {
+        const int bytes = plan.frames * 13183 / 28;
+        for (int at = 0; at < bytes; at += 4096) {
+            const std::vector<std::uint8_t> samples(static_cast<std::size_t>(std::min(4096, bytes - at)), 0x90);
+            writer.addSound(static_cast<std::uint32_t>(10'000 + at * 1000.0 / 13183), samples);
+        }
+    }
+    writer.save(path);
+}
+
+class VideoPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensureCoreApplication(); }
+
+    VideoPlayerTest()
+    {
+        auto device = std::make_unique<FakeWaveOutDevice>();
+        sound = device.get();
+        player = std::make_unique<VideoPlayer>(host, std::move(device));
+        host.player = player.get();
+    }
+
+    QString recording(const QString& name, const RecordingPlan& plan = {})
+    {
+        const QString path = dir.file(name);
+        writeRecording(path, plan);
+        return path;
+    }
+
+    // Opens a single file and waits for its first picture.
+    void openSingle(const RecordingPlan& plan = {})
+    {
+        ASSERT_TRUE(player->openEntry(player->setSingleFile(recording("clip.avi", plan))));
+        ASSERT_TRUE(processUntil([&] { return player->currentImage() != nullptr; }));
+    }
+
+    void tick()
+    {
+        QEvent tickEvent(LoaderEvent::Tick);
+        host.insideTick = true;
+        QCoreApplication::sendEvent(player.get(), &tickEvent);
+        host.insideTick = false;
+    }
+
+    // The device reports this much sound as heard.
+    void hear(int ms) { sound->played = static_cast<std::uint64_t>(ms) * 13183 / 1000; }
+
+    TempDir dir;
+    ListenerSpy host;
+    FakeWaveOutDevice* sound = nullptr;
+    std::unique_ptr<VideoPlayer> player;
+};
+
+} // namespace
+
+TEST_F(VideoPlayerTest, OpensStoppedWithTheFirstPictureAndTheMenusBack)
+{
+    openSingle();
+    EXPECT_EQ(player->state(), VideoPlayer::Stopped);
+    EXPECT_EQ(player->info()->frameCount(), 10);
+    EXPECT_EQ(player->currentImage()->width(), 16);
+    EXPECT_EQ(host.loadingCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(player->entryCount(), 0);
+    EXPECT_TRUE(sound->isOpen);
+}
+
+TEST_F(VideoPlayerTest, PlayAndResumeDoNothingWhileClosed)
+{
+    player->playFrom(3);
+    player->resume();
+    EXPECT_EQ(player->state(), VideoPlayer::Closed);
+    EXPECT_EQ(host.refreshes, 0);
+}
+
+TEST_F(VideoPlayerTest, TheSoundPositionIsTheClock)
+{
+    openSingle({28 * 3, true});
+    player->playFrom(0);
+    EXPECT_EQ(player->state(), VideoPlayer::Playing);
+    hear(1000);
+    tick();
+    EXPECT_EQ(player->currentFrame(), 28 + 1) << "one ahead of the clock: the next picture is requested early";
+    hear(2000);
+    tick();
+    EXPECT_EQ(player->currentFrame(), 57);
+}
+
+TEST_F(VideoPlayerTest, WithoutSoundTheWallClockPacesAndTheEndStops)
+{
+    sound->openSucceeds = false;
+    openSingle({8, true});
+    player->playFrom(0);
+    ASSERT_TRUE(processUntil([&] { return player->state() == VideoPlayer::Stopped; }, 3000));
+    EXPECT_EQ(player->currentFrame(), 7) << "clamped to the last frame before the displays refresh";
+    EXPECT_TRUE(host.adjacentFiles.empty()) << "a single file does not continue";
+}
+
+TEST_F(VideoPlayerTest, SeekClampsStopsAndIgnoresTheCurrentFrame)
+{
+    openSingle();
+    player->playFrom(0);
+    player->seek(100);
+    EXPECT_EQ(player->state(), VideoPlayer::Stopped);
+    EXPECT_EQ(player->currentFrame(), 9);
+    player->seek(-4);
+    EXPECT_EQ(player->currentFrame(), 0);
+    const int refreshes = host.refreshes;
+    player->seek(0);
+    EXPECT_EQ(host.refreshes, refreshes) << "a seek to the current frame does nothing";
+    ASSERT_TRUE(processUntil([&] { return player->currentImage()->width() == 16; }));
+}
+
+TEST_F(VideoPlayerTest, AtTheEndOfACatalogueEntryTheNextFileFollowsOnlyWhilePlaying)
+{
+    recording("0001_001.DAT", {5, true, {2026, 11, 20, 8, 0, 0}});
+    recording("0001_002.DAT", {5, true, {2026, 11, 20, 8, 1, 0}});
+    const int start = player->loadCatalogue(dir.file("0001_001.DAT"));
+    ASSERT_EQ(player->entryCount(), 2);
+    ASSERT_TRUE(player->openEntry(start));
+    ASSERT_TRUE(processUntil([&] { return player->currentImage() != nullptr; }));
+    player->playFrom(4);
+    tick(); // at the last frame, sound still playing: wait for it
+    EXPECT_EQ(player->state(), VideoPlayer::Playing);
+    EXPECT_TRUE(host.adjacentFiles.empty());
+
+    // Paused after the end was reached: the sound's end does not continue.
+    player->pause();
+    QEvent finished(SoundEvent::Finished);
+    QCoreApplication::sendEvent(player.get(), &finished);
+    EXPECT_TRUE(host.adjacentFiles.empty());
+
+    // Playing to the end without sound continues with the next file.
+    sound->openSucceeds = false;
+    ASSERT_TRUE(player->openEntry(0));
+    ASSERT_TRUE(processUntil([&] { return player->currentImage() != nullptr; }));
+    player->playFrom(4);
+    ASSERT_TRUE(processUntil([&] { return !host.adjacentFiles.empty(); }, 3000));
+    EXPECT_EQ(host.adjacentFiles, std::vector<bool>{false});
+    EXPECT_EQ(player->state(), VideoPlayer::Stopped);
+}
+
+TEST_F(VideoPlayerTest, RemovedCardClosesEverythingAndTellsOnce)
+{
+    QDir(dir.path()).mkdir("card");
+    const QString path = dir.file("card/0001_001.DAT");
+    writeRecording(path, {});
+    ASSERT_TRUE(player->openEntry(player->loadCatalogue(path)));
+    ASSERT_TRUE(QDir(dir.file("card")).removeRecursively());
+    player->seek(5);
+    player->seek(2);
+    EXPECT_EQ(host.folderMissings, 1);
+    EXPECT_EQ(player->state(), VideoPlayer::Closed);
+}
+
+TEST_F(VideoPlayerTest, PreviousDateOpensEachEntryOnceAndRaisesOnlyWhenNothingOpens)
+{
+    // Dates: 18th (two files), 19th (unreadable first, then readable), 20th (current).
+    recording("0001_001.DAT", {4, false, {2026, 11, 18, 9, 0, 0}});
+    recording("0001_002.DAT", {4, false, {2026, 11, 18, 9, 1, 0}});
+    fixture::writeFile(dir.file("0001_003.DAT"), {0x00, 0x00, 0x26, 0x11, 0x19, 0x08, 0x00, 0x00});
+    recording("0001_004.DAT", {4, false, {2026, 11, 19, 9, 1, 0}});
+    recording("0001_005.DAT", {4, false, {2026, 11, 20, 9, 0, 0}});
+    ASSERT_TRUE(player->openEntry(player->loadCatalogue(dir.file("0001_005.DAT"))));
+    ASSERT_EQ(player->entryIndex(), 4);
+
+    EXPECT_EQ(player->gotoAdjacentDate(true), VideoPlayer::Step::Opened);
+    EXPECT_EQ(player->entryIndex(), 3) << "the 19th's unreadable first file is skipped for its other file";
+
+    EXPECT_EQ(player->gotoAdjacentDate(true), VideoPlayer::Step::Opened);
+    EXPECT_EQ(player->entryIndex(), 0) << "the first file of the 18th";
+
+    EXPECT_EQ(player->gotoAdjacentDate(true), VideoPlayer::Step::NoTarget);
+    EXPECT_EQ(player->entryIndex(), 0);
+    EXPECT_NE(player->state(), VideoPlayer::Closed) << "the open recording stays";
+}
+
+TEST_F(VideoPlayerTest, NextDateSkipsTheSameDateAndWarnsAtTheEnd)
+{
+    recording("0001_001.DAT", {4, false, {2026, 11, 20, 9, 0, 0}});
+    recording("0001_002.DAT", {4, false, {2026, 11, 20, 9, 1, 0}});
+    recording("0001_003.DAT", {4, false, {2026, 11, 21, 9, 0, 0}});
+    ASSERT_TRUE(player->openEntry(player->loadCatalogue(dir.file("0001_001.DAT"))));
+    EXPECT_EQ(player->gotoAdjacentDate(false), VideoPlayer::Step::Opened);
+    EXPECT_EQ(player->entryIndex(), 2);
+    player->playFrom(0);
+    EXPECT_EQ(player->gotoAdjacentDate(false), VideoPlayer::Step::NoTarget);
+    EXPECT_EQ(player->entryIndex(), 2);
+    EXPECT_EQ(player->state(), VideoPlayer::Paused);
+}
+
+// The review steps: a playing recording pauses, a paused or stopped one
+// stays so, and every step, back as well as forward, shows its own picture.
+TEST_F(VideoPlayerTest, ShowFrameStepsBothWaysWithoutPlaying)
+{
+    openSingle();
+    player->playFrom(0);
+    player->showFrame(5);
+    EXPECT_EQ(player->state(), VideoPlayer::Paused);
+    EXPECT_EQ(player->sound().status(), ISoundPlayer::Paused);
+    for (const int frame : {5, 4, 3, 2, 3}) {
+        SCOPED_TRACE(frame);
+        player->showFrame(frame);
+        ASSERT_TRUE(processUntil([&] { return player->shownFrame() == frame; }));
+        EXPECT_EQ(player->currentImage()->width(), 16 + frame) << "the picture of the frame asked for";
+        EXPECT_EQ(player->currentFrame(), frame);
+        EXPECT_EQ(player->state(), VideoPlayer::Paused);
+    }
+    tick(); // a tick armed before the pause moves nothing
+    EXPECT_EQ(player->currentFrame(), 3);
+
+    player->resume();
+    EXPECT_EQ(player->state(), VideoPlayer::Playing);
+    EXPECT_GE(player->currentFrame(), 3) << "playing on starts from the frame shown";
+
+    player->stop();
+    player->showFrame(100);
+    EXPECT_EQ(player->state(), VideoPlayer::Stopped);
+    EXPECT_EQ(player->currentFrame(), 9);
+    player->showFrame(-3);
+    EXPECT_EQ(player->currentFrame(), 0);
+
+    player->close();
+    player->showFrame(4);
+    EXPECT_EQ(player->state(), VideoPlayer::Closed);
+    EXPECT_EQ(player->currentFrame(), 0);
+}
