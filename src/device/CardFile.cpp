@@ -1,7 +1,9 @@
 #include "device/CardFile.h"
 
 #include "device/CardFileAttributes.h"
+#include "device/PosixFile.h"
 #include "errors/Exception.h"
+#include "recording/FileAccess.h"
 #include "text/SystemErrorText.h"
 
 #include <QFile>
@@ -44,43 +46,6 @@ QByteArray nativePath(const QString& path)
     return QFile::encodeName(path);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now and says whether the close went well (a deferred write
-    // error may surface only here).
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 // A name in the card's folder that nobody else uses, created here and
 // now: O_EXCL refuses anything already there, a link included.
 struct TemporaryFile {
@@ -118,18 +83,7 @@ void syncFolder(const QString& folder)
 
 CardFileReader::CardFileReader(const QString& path)
 {
-    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; once it
-    // is known to be a regular file, reads may block as usual.
-    fd_ = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0)
-        return;
-    struct stat st {};
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_ = openRegularFile(path);
 }
 
 CardFileReader::~CardFileReader()
@@ -167,7 +121,7 @@ void replaceCardFile(const QString& path, const QByteArray& bytes,
         QByteArray stored = bytes;
         if (injected(CardWriteStep::Verify) && !stored.isEmpty())
             stored[stored.size() - 1] = static_cast<char>(~stored.back());
-        failIf(!writeAll(file.get(), stored.constData(), stored.size()), CardWriteStep::Write);
+        failIf(!writeAll(file.get(), stored.constData(), static_cast<std::size_t>(stored.size())), CardWriteStep::Write);
         failIf(::fsync(file.get()) != 0, CardWriteStep::Sync);
         failIf(!file.close(), CardWriteStep::Close);
         verify(temporary.path);

@@ -5,7 +5,7 @@
 #include "errors/Exception.h"
 #include "restore/CabinetError.h"
 #include "restore/CabinetNames.h"
-#include "restore/PosixFile.h"
+#include "device/PosixFile.h"
 #include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 

@@ -4,7 +4,7 @@
 #include "errors/Exception.h"
 #include "imaging/ResourceImages.h"
 #include "restore/CabinetExtractor.h"
-#include "restore/PosixFile.h"
+#include "device/PosixFile.h"
 #include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 

@@ -1,6 +1,6 @@
 #include "EvidenceCommands.h"
 
-#include "ExitCodes.h"
+#include "ToolOutput.h"
 
 #include "export/ClipExport.h"
 #include "export/ExportProgress.h"

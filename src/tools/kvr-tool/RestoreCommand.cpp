@@ -1,5 +1,7 @@
 #include "RestoreCommand.h"
 
+#include "ToolOutput.h"
+
 #include "device/DeviceTexts.h"
 #include "restore/CardRestore.h"
 #include "restore/RestoreTexts.h"
@@ -11,16 +13,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kExitRestored = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-
-void printLine(FILE* stream, const QString& text)
-{
-    std::fputs(text.toStdString().c_str(), stream);
-    std::fputc('\n', stream);
-}
 
 // The viewer is installed beside this tool.
 QString viewerPath()
@@ -48,16 +40,16 @@ int restoreCommand(int argc, char** argv)
     }
     if (!QFileInfo(request.cardFolder).isDir()) {
         printLine(stderr, resourceText(DeviceText::FolderUnusable));
-        return kExitFailed;
+        return kExitFailure;
     }
 
     const QStringList failures = restoreCardFiles(request);
     if (failures.isEmpty()) {
         printLine(stdout, resourceText(RestoreText::Restored));
-        return kExitRestored;
+        return kExitOk;
     }
     printLine(stdout, resourceText(RestoreText::PartlyRestored));
     for (const QString& failure : failures)
         printLine(stderr, failure);
-    return kExitFailed;
+    return kExitFailure;
 }

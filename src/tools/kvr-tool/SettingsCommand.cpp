@@ -1,6 +1,7 @@
 #include "SettingsCommand.h"
 
 #include "JsonWriter.h"
+#include "ToolOutput.h"
 
 #include "device/DeviceTexts.h"
 #include "device/SettingsFile.h"
@@ -15,16 +16,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-void printLine(FILE* stream, const QString& text)
-{
-    std::fputs(text.toStdString().c_str(), stream);
-    std::fputc('\n', stream);
-}
 
 int usage()
 {

@@ -3,7 +3,7 @@
 // and for handing telemetry on.
 
 #include "EvidenceCommands.h"
-#include "ExitCodes.h"
+#include "ToolOutput.h"
 #include "JsonWriter.h"
 #include "RestoreCommand.h"
 #include "SettingsCommand.h"
@@ -28,12 +28,6 @@ namespace {
 QString argument(const char* text)
 {
     return QFile::decodeName(text);
-}
-
-void printLine(FILE* stream, const std::string& text)
-{
-    std::fputs(text.c_str(), stream);
-    std::fputc('\n', stream);
 }
 
 void openArchive(VideoArchive& archive, const QString& path)

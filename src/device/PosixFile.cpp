@@ -1,4 +1,4 @@
-#include "restore/PosixFile.h"
+#include "device/PosixFile.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -21,8 +21,11 @@ bool writeAll(int fd, const char* data, std::size_t size)
         const ssize_t written = ::write(fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO; // no progress and no reason given: still a failure
             return false;
+        }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
