@@ -10,6 +10,10 @@ namespace {
 // The size the view has until the main window lays it out.
 constexpr QSize kInitialSize{640, 480};
 
+// How much larger than the picture, in each direction, its letterbox may be
+// for the picture to be drawn unscaled.
+constexpr int kUnscaledSlackPixels = 8;
+
 } // namespace
 
 VideoView::VideoView(QWidget* parent, const VideoPlayer& player) : Window(parent), player_(player)
@@ -29,6 +33,16 @@ QRect VideoView::letterbox(QSize size)
         width = h * 640 / 480;
     return QRect(static_cast<int>((w - width) / 2), static_cast<int>((h - height) / 2), static_cast<int>(width),
                  static_cast<int>(height));
+}
+
+QRect VideoView::pictureRect(QSize size, QSize picture)
+{
+    const QRect box = letterbox(size);
+    const int spareWidth = box.width() - picture.width();
+    const int spareHeight = box.height() - picture.height();
+    if (spareWidth < 0 || spareHeight < 0 || spareWidth > kUnscaledSlackPixels || spareHeight > kUnscaledSlackPixels)
+        return box;
+    return QRect(QPoint((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2), picture);
 }
 
 void VideoView::showLoadingProgress(int percent)
@@ -95,10 +109,14 @@ void VideoView::paint()
     }
     if (shownGamma_ != player_.gamma().gamma())
         rebuildShownPicture();
-    const QRect target = letterbox(size());
+    const QRect target = pictureRect(size(), shown_.size());
     const QRegion around = QRegion(rect()).subtracted(target);
     for (const QRect& r : around)
         painter.fillRect(r, Qt::white);
+    if (target.size() == shown_.size()) {
+        painter.drawImage(target.topLeft(), shown_);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, shown_);
 }

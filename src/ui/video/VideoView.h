@@ -27,6 +27,11 @@ public:
 
     // The 4:3 picture rectangle centred in a client area of `size`.
     static QRect letterbox(QSize size);
+    // Where a picture of `picture` size is drawn in a client area of `size`:
+    // its letterbox, or the picture 1:1 centred when the letterbox is larger
+    // by only a few pixels (such a stretch blurs more than it shows, and a
+    // smooth scale every frame is most of what playback costs).
+    static QRect pictureRect(QSize size, QSize picture);
 
 protected:
     bool handleMessage(QEvent* event) override;

@@ -49,10 +49,16 @@ protected:
     }
 
     // A recording of one mid-grey picture.
-    void openGreyPicture()
+    void openGreyPicture() { openPlainPicture(0x60, 0x60, 0x60); }
+
+    void openPlainPicture(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     {
         auto picture = Image::create(64, 48);
-        std::memset(picture->pixels(), 0x60, static_cast<std::size_t>(picture->byteSize()));
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < picture->width(); ++x) {
+                std::uint8_t* p = picture->memoryRow(y) + 4 * x;
+                p[0] = blue, p[1] = green, p[2] = red, p[3] = 0;
+            }
         RecordingWriter writer({{2026, 11, 20, 8, 0, 0}, 0, 7});
         writer.addPicture(encodeJpeg(*picture, 90), {});
         const QString path = dir.file(QStringLiteral("grey.dat"));
@@ -85,6 +91,25 @@ TEST(VideoViewLetterbox, FitsA4To3PictureCentred)
         EXPECT_EQ(VideoView::letterbox(c.client), c.picture) << c.client.width() << "x" << c.client.height();
 }
 
+TEST(VideoViewLetterbox, DrawsThePictureUnscaledOnlyWhenItsLetterboxIsBarelyLarger)
+{
+    const QSize picture{640, 480};
+    struct Case {
+        QSize client;
+        QRect drawn;
+    } const cases[] = {
+        {{640, 480}, {0, 0, 640, 480}},   // exact fit
+        {{644, 485}, {2, 2, 640, 480}},   // the main window's usual view: unscaled, centred
+        {{648, 486}, {4, 3, 640, 480}},   // the largest letterbox still drawn unscaled
+        {{652, 489}, {0, 0, 652, 489}},   // beyond that: scaled into the letterbox
+        {{800, 500}, {67, 0, 666, 500}},  // a wide client: letterbox
+        {{639, 480}, {0, 0, 639, 479}},   // smaller than the picture: shrunk, never cropped
+        {{0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VideoView::pictureRect(c.client, picture), c.drawn) << c.client.width() << "x" << c.client.height();
+}
+
 TEST_F(VideoViewTest, BrightnessChangesTheShownPictureNotTheStoredOne)
 {
     openGreyPicture();
@@ -95,6 +120,22 @@ TEST_F(VideoViewTest, BrightnessChangesTheShownPictureNotTheStoredOne)
     view.repaint();
     EXPECT_GT(qGray(centre()), qGray(plain) + 20) << "the brighter gamma shows at the next paint";
     EXPECT_EQ(std::memcmp(stored.pixels(), player.currentImage()->pixels(), static_cast<std::size_t>(stored.byteSize())), 0);
+}
+
+TEST_F(VideoViewTest, ShowsEachColourInItsOwnChannelAtEveryBrightness)
+{
+    openPlainPicture(200, 110, 30);
+    const std::uint8_t* stored = player.currentImage()->memoryRow(24) + 4 * 32;
+    player.gamma().setGamma(1.0);
+    view.repaint();
+    EXPECT_EQ(centre(), qRgb(stored[2], stored[1], stored[0])) << "the plain brightness shows the decoded pixel";
+    for (const double gamma : {0.6, 1.6}) {
+        player.gamma().setGamma(gamma);
+        view.repaint();
+        const QRgb shown = centre();
+        EXPECT_GT(qRed(shown), qGreen(shown)) << gamma;
+        EXPECT_GT(qGreen(shown), qBlue(shown)) << gamma;
+    }
 }
 
 TEST_F(VideoViewTest, ClosingLeavesAWhiteViewAndNoStalePicture)
