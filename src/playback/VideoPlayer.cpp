@@ -94,7 +94,7 @@ void VideoPlayer::requestFrame()
     int index = clampFrame(currentFrame_);
     if (info_ && info_->framesPerRequest() != 1)
         index &= ~1;
-    loader_->requestPicture(index); // refused while a decode runs: served right after it
+    loader_->requestPicture(index, &gamma_); // refused while a decode runs: served right after it
 }
 
 void VideoPlayer::scheduleTick()
@@ -162,6 +162,8 @@ void VideoPlayer::onFrameReady(FrameReadyEvent& event)
     frameReceived_ = true;
     if (event.image) {
         currentImage_ = std::move(event.image);
+        shownPicture_ = std::move(event.shown);
+        shownPictureGamma_ = event.shownGamma;
         shownFrame_ = event.index;
     }
     listener_.pictureChanged();
@@ -259,6 +261,7 @@ void VideoPlayer::close()
     info_.reset();
     folder_.clear();
     currentImage_.reset();
+    shownPicture_ = QImage();
     shownFrame_ = -1;
     loader_->closeRecording(); // when the archive stays busy it stays open until the next open
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Image.h"
+#include "imaging/ShownPicture.h"
 #include "recording/FrameRecord.h"
 
 #include <QString>
@@ -33,8 +34,9 @@ public:
     // Releases the data file and every slot and frees the temporary WAV.
     void close();
 
-    // The decoded picture of a slot, or null. Never raises.
-    std::unique_ptr<Image> readFrame(int index) const;
+    // The decoded picture of a slot, or null; with `shown`, also the picture
+    // as shown (see decodeJpeg). Never raises.
+    std::unique_ptr<Image> readFrame(int index, ShownCopy* shown = nullptr) const;
     // The JPEG that readFrame decodes, byte for byte: the stored picture with
     // its payload marker replaced by the JPEG start bytes. Empty when the
     // slot yields no picture. Never raises.
