@@ -4,7 +4,9 @@
 // (as if it still lay on the card) before playback starts, so that its
 // preparation in the background reads it from the disk. Prints the time from
 // the last picture of the first file to the first picture of the next, and
-// whether the next file was ready when the first one ended.
+// whether the next file was ready when the first one ended. The gap holds the
+// last picture's own time on screen and the sound playing out; the part after
+// the player reports the end is printed as well.
 //
 //   QT_QPA_PLATFORM=offscreen scripts/with-pulseaudio.sh build/bin/kvr-continuation-gap
 
@@ -75,6 +77,7 @@ public:
     void endOfFileReached() override
     {
         nextWasReady = player->nextEntryPreparation() == ArchivePreparer::Status::Ready;
+        endReported = clock.elapsed();
         player->stepFile(false);
         if (player->state() != VideoPlayer::Playing)
             player->playFrom(0);
@@ -85,6 +88,7 @@ public:
     qint64 lastOfFirst = -1;
     qint64 firstOfNext = -1;
     bool nextWasReady = false;
+    qint64 endReported = -1;
 };
 
 } // namespace
@@ -125,8 +129,10 @@ int main(int argc, char** argv)
         std::fputs("the next file never showed a picture\n", stderr);
         return 1;
     }
-    std::printf("continuation gap: %lld ms (next file %s before playback, %s when the first ended)\n",
+    std::printf("continuation gap: %lld ms, %lld ms of it after the end (next file %s before playback, %s when "
+                "the first ended)\n",
                 static_cast<long long>(probe.firstOfNext - probe.lastOfFirst),
+                static_cast<long long>(probe.firstOfNext - probe.endReported),
                 cold ? "dropped from the page cache" : "possibly cached",
                 probe.nextWasReady ? "prepared" : "not prepared");
     return 0;
