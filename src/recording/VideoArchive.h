@@ -33,6 +33,10 @@ public:
     // Releases the data file and every slot and frees the temporary WAV.
     void close();
 
+    // Closes what was open and takes over everything `other` holds (the data
+    // file, the slots, the sound file), leaving `other` closed. Reads nothing.
+    void takeOver(VideoArchive& other);
+
     // The decoded picture of a slot, or null. Never raises.
     std::unique_ptr<Image> readFrame(int index) const;
     // The JPEG that readFrame decodes, byte for byte: the stored picture with
