@@ -1,8 +1,12 @@
 // The pause between two files of a drive, as a viewer user meets it: plays
-// the last second of a three-minute recording and lets the next one of the
-// folder continue, with the next file dropped from the page cache first (as
-// if it still lay on the card). Prints the time from the last picture of the
-// first file to the first picture of the next.
+// the last ten seconds of a three-minute recording and lets the next one of
+// the folder continue, with the next file dropped from the page cache first
+// (as if it still lay on the card) before playback starts, so that its
+// preparation in the background reads it from the disk. Prints the time from
+// the last picture of the first file to the first picture of the next, and
+// whether the next file was ready when the first one ended. The gap holds the
+// last picture's own time on screen and the sound playing out; the part after
+// the player reports the end is printed as well.
 //
 //   QT_QPA_PLATFORM=offscreen scripts/with-pulseaudio.sh build/bin/kvr-continuation-gap
 
@@ -23,6 +27,7 @@
 namespace {
 
 constexpr int kSeconds = 180;
+constexpr int kPlayedSeconds = 10;
 
 // Two consecutive three-minute files, written once and kept for later runs.
 QString writeDrive()
@@ -62,6 +67,8 @@ public:
     void pictureChanged() override
     {
         ViewListener::pictureChanged();
+        if (player->shownFrame() < 0)
+            return; // no picture of the open recording yet
         if (player->entryIndex() == 0)
             lastOfFirst = clock.elapsed();
         else if (firstOfNext < 0)
@@ -69,6 +76,8 @@ public:
     }
     void endOfFileReached() override
     {
+        nextWasReady = player->nextEntryPreparation() == ArchivePreparer::Status::Ready;
+        endReported = clock.elapsed();
         player->stepFile(false);
         if (player->state() != VideoPlayer::Playing)
             player->playFrom(0);
@@ -78,6 +87,8 @@ public:
     QElapsedTimer clock;
     qint64 lastOfFirst = -1;
     qint64 firstOfNext = -1;
+    bool nextWasReady = false;
+    qint64 endReported = -1;
 };
 
 } // namespace
@@ -101,7 +112,8 @@ int main(int argc, char** argv)
     const QString next = *player->entryPath(1);
     const bool cold = dropFromPageCache(next);
     probe.clock.start();
-    player->playFrom(player->info()->frameCount() - static_cast<int>(1000.0 / RecordingFormat::kSlotPeriodMs));
+    player->playFrom(player->info()->frameCount() -
+                     static_cast<int>(kPlayedSeconds * 1000.0 / RecordingFormat::kSlotPeriodMs));
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (probe.firstOfNext >= 0)
@@ -117,8 +129,11 @@ int main(int argc, char** argv)
         std::fputs("the next file never showed a picture\n", stderr);
         return 1;
     }
-    std::printf("continuation gap: %lld ms (next file %s)\n",
+    std::printf("continuation gap: %lld ms, %lld ms of it after the end (next file %s before playback, %s when "
+                "the first ended)\n",
                 static_cast<long long>(probe.firstOfNext - probe.lastOfFirst),
-                cold ? "dropped from the page cache" : "possibly cached");
+                static_cast<long long>(probe.firstOfNext - probe.endReported),
+                cold ? "dropped from the page cache" : "possibly cached",
+                probe.nextWasReady ? "prepared" : "not prepared");
     return 0;
 }

@@ -18,7 +18,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake --preset asan-gui "${launcher[@]}" >/dev/null
-cmake --build --preset asan-gui
+cmake --build --preset asan-gui --target kvr-viewer
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kvr-soak-XXXXXX")
 mkdir "$work/logs" "$work/tmp"

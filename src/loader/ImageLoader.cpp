@@ -58,6 +58,15 @@ void ImageLoader::openRecording(const QString& path, ILoadingProgress& progress)
     unlockArchive();
 }
 
+void ImageLoader::adoptRecording(VideoArchive& prepared)
+{
+    ++generation_;
+    if (!lockArchive(kLockTimeoutMs))
+        throw ImageException(resourceText(TextId::CannotReadImageArchive));
+    archive_.takeOver(prepared);
+    unlockArchive();
+}
+
 bool ImageLoader::closeRecording()
 {
     ++generation_;

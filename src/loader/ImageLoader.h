@@ -61,6 +61,10 @@ public:
     // VideoArchiveException from the open passes through unchanged.
     void openRecording(const QString& path, ILoadingProgress& progress);
 
+    // As openRecording, with a recording indexed already: `prepared` is
+    // taken over (and left closed), nothing is read.
+    void adoptRecording(VideoArchive& prepared);
+
     // Waits up to 3000 ms for the archive and closes it; false (the archive
     // stays open) when it stays busy.
     bool closeRecording();

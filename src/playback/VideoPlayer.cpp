@@ -183,6 +183,28 @@ void VideoPlayer::playFrom(int frame)
         // No sound: the wall clock paces the pictures.
     }
     scheduleTick();
+    prepareNextEntry();
+}
+
+// The file that continues this one when it ends is indexed while it plays.
+void VideoPlayer::prepareNextEntry()
+{
+    if (const std::optional<QString> next = nextEntryPath())
+        preparer_.prepare(*next);
+}
+
+std::optional<QString> VideoPlayer::nextEntryPath() const
+{
+    const std::vector<int> entries = navigator_.fileStepEntries(entryIndex_, false);
+    if (entries.empty())
+        return std::nullopt;
+    return entryPath(entries.front());
+}
+
+ArchivePreparer::Status VideoPlayer::nextEntryPreparation() const
+{
+    const std::optional<QString> next = nextEntryPath();
+    return next ? preparer_.status(*next) : ArchivePreparer::Status::None;
 }
 
 void VideoPlayer::resume()
@@ -252,6 +274,7 @@ void VideoPlayer::moveTo(int frame)
 
 void VideoPlayer::close()
 {
+    preparer_.discard();
     loader_->disarmTick();
     loader_->discardPending();
     sound_->close();
@@ -271,32 +294,52 @@ bool VideoPlayer::openEntry(int index)
     const std::optional<QString> path = entryPath(index);
     if (!path)
         return false;
+    // A prepared recording opens without a pause: the last picture stays
+    // until the first one of the new recording is decoded.
+    std::unique_ptr<PreparedRecording> prepared = preparer_.take(*path);
+    std::unique_ptr<Image> lastPicture = prepared ? std::move(currentImage_) : nullptr;
+    QImage lastShown = prepared ? std::move(shownPicture_) : QImage();
     dataFilePath_ = *path;
     close();
-    listener_.pictureChanged();
+    currentImage_ = std::move(lastPicture);
+    shownPicture_ = std::move(lastShown);
+    if (!prepared)
+        listener_.pictureChanged();
     listener_.refreshPlaybackDisplay();
     frameReceived_ = false;
     msPerFrame_ = RecordingFormat::kSlotPeriodMs;
     tickIntervalMs_ = kTickIntervalMs;
     folder_ = folderOf(*path).listPath;
-    showLoadingProgress(10);
+    if (!prepared)
+        showLoadingProgress(10);
     listener_.recordingDisplaysChanged();
     entryIndex_ = index;
 
     try {
-        LoadingScope loading(*this);
-        loader_->openRecording(*path, *this);
+        if (prepared) {
+            loader_->adoptRecording(*prepared->archive);
+            for (const QString& warning : prepared->warnings)
+                listener_.showWarning(warning);
+        } else {
+            LoadingScope loading(*this);
+            loader_->openRecording(*path, *this);
+        }
     } catch (const VideoArchiveException&) {
+        currentImage_.reset();
+        shownPicture_ = QImage();
         listener_.pictureChanged();
         return false;
     } catch (const Exception& e) {
+        currentImage_.reset();
+        shownPicture_ = QImage();
         listener_.pictureChanged();
         rethrowAsBase(e);
     }
 
     info_ = loader_->createVideoInfo();
     info_->buildEventFrames();
-    listener_.pictureChanged();
+    if (!prepared)
+        listener_.pictureChanged();
     listener_.recordingDisplaysChanged();
     try {
         requestFrame();

@@ -2,6 +2,7 @@
 
 #include "imaging/GammaCorrection.h"
 #include "imaging/Image.h"
+#include "loader/ArchivePreparer.h"
 #include "loader/ImageLoader.h"
 #include "playback/IWaveOutDevice.h"
 #include "playback/Navigator.h"
@@ -51,7 +52,9 @@ public:
 
     // Opens catalogue entry `index`: true when the recording is open (also
     // without sound), false when it cannot be read. Raises Exception for
-    // other loading failures.
+    // other loading failures. The entry prepared while the previous one
+    // played is taken over without reading it again (no loading display;
+    // the last picture stays until the first of the new recording comes).
     bool openEntry(int index);
     // Opens `start`, or when it cannot be read the entries after it (before
     // it when `previous`), each once. False when none opened.
@@ -99,8 +102,12 @@ public:
     {
         return !shownPicture_.isNull() && shownPictureGamma_ == gamma_.gamma() ? &shownPicture_ : nullptr;
     }
-    // The frame whose picture is there to show, -1 without one.
+    // The frame whose picture is there to show, -1 without one (or while
+    // the previous recording's last picture stays after taking over a
+    // prepared one).
     int shownFrame() const { return shownFrame_; }
+    // How far the preparation of the entry that follows the open one is.
+    ArchivePreparer::Status nextEntryPreparation() const;
 
     int clampFrame(int frame) const;
 
@@ -122,6 +129,8 @@ private:
     void afterStep();
     Step openFirstOf(const std::vector<int>& entries);
     bool reopenWhereItWas(int entry, int frame);
+    void prepareNextEntry();
+    std::optional<QString> nextEntryPath() const;
 
     IPlayerListener& listener_;
     Navigator navigator_;
@@ -146,6 +155,8 @@ private:
     bool loading_ = false;
     std::vector<std::unique_ptr<HeldEvent>> heldBack_; // own events that arrived while loading
 
+    // While a file plays, the one that follows it is indexed here.
+    ArchivePreparer preparer_;
     std::unique_ptr<WaveAudioPlayer> sound_;
     std::unique_ptr<ImageLoader> loader_; // last: its worker posts to this object
 };

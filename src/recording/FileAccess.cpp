@@ -26,6 +26,15 @@ int openRegularFile(const QString& path, std::int64_t* size)
     return fd;
 }
 
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{st.st_size, std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec, st.st_dev,
+                     st.st_ino};
+}
+
 namespace {
 
 // Runs `step(done)` (one read or write of the bytes from `done` on) until

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // Opens a path the user chose, or one a folder listing named, for reading.
 // The open itself never waits: a FIFO with no writer, a device or a folder
@@ -13,6 +14,20 @@
 // close-on-exec descriptor of a regular file (size in `size` when given),
 // or -1.
 int openRegularFile(const QString& path, std::int64_t* size = nullptr);
+
+// What tells one state of a file from another without reading it: a file
+// rewritten, grown, truncated or replaced since has another stamp.
+struct FileStamp {
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of what `path` names now (links followed), or none when
+// nothing is there.
+std::optional<FileStamp> stampOf(const QString& path);
 
 // Up to `count` bytes from `position` (reads interrupted by signals are
 // resumed); fewer only at the end of the file or on an error.

@@ -16,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace RecordingFormat;
@@ -534,6 +535,24 @@ void VideoArchive::close()
     firstFrameTime_ = 0;
     lastFrameTime_ = 0;
     closeSoundFile();
+}
+
+void VideoArchive::takeOver(VideoArchive& other)
+{
+    if (&other == this)
+        return;
+    close();
+    startTime_ = other.startTime_;
+    startCounter_ = other.startCounter_;
+    recordingId_ = other.recordingId_;
+    dataFile_ = std::exchange(other.dataFile_, -1);
+    slotCount_ = other.slotCount_;
+    firstFrameTime_ = other.firstFrameTime_;
+    lastFrameTime_ = other.lastFrameTime_;
+    soundFile_ = std::exchange(other.soundFile_, -1);
+    soundFilePath_ = other.soundFilePath_;
+    slots_.swap(other.slots_);
+    other.close();
 }
 
 const FrameRecord* VideoArchive::slotAt(int index) const

@@ -34,6 +34,10 @@ public:
     // Releases the data file and every slot and frees the temporary WAV.
     void close();
 
+    // Closes what was open and takes over everything `other` holds (the data
+    // file, the slots, the sound file), leaving `other` closed. Reads nothing.
+    void takeOver(VideoArchive& other);
+
     // The decoded picture of a slot, or null; with `shown`, also the picture
     // as shown (see decodeJpeg). Never raises.
     std::unique_ptr<Image> readFrame(int index, ShownCopy* shown = nullptr) const;

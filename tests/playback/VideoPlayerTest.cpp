@@ -12,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,7 +26,11 @@ namespace {
 class ListenerSpy : public IPlayerListener {
 public:
     void refreshPlaybackDisplay() override { ++refreshes; }
-    void pictureChanged() override { ++pictures; }
+    void pictureChanged() override
+    {
+        ++pictures;
+        withPicture.push_back(player && player->currentImage());
+    }
     void showLoadingProgress(int percent) override { progress.push_back(percent); }
     void setLoading(bool loading) override { loadingCalls.push_back(loading); }
     void recordingDisplaysChanged() override { ++displayResets; }
@@ -47,6 +56,7 @@ public:
     std::vector<QString> warnings;
     std::vector<bool> adjacentFiles;
     std::vector<bool> loadingCalls;
+    std::vector<bool> withPicture; // at each pictureChanged: was there a picture to show
 };
 
 struct RecordingPlan {
@@ -292,4 +302,148 @@ TEST_F(VideoPlayerTest, ShowFrameStepsBothWaysWithoutPlaying)
     player->showFrame(4);
     EXPECT_EQ(player->state(), VideoPlayer::Closed);
     EXPECT_EQ(player->currentFrame(), 0);
+}
+
+namespace {
+
+using Preparation = ArchivePreparer::Status;
+
+// The end of one file of a drive and the next: while a catalogue entry
+// plays, the one after it is prepared in the background.
+class ContinuationTest : public VideoPlayerTest {
+protected:
+    // A drive of two files in `folder`: the first (5 frames) open and
+    // playing until the preparation of the second has settled.
+    void playFirstOfTwo(const QString& folder, const std::function<void(const QString&)>& writeNext)
+    {
+        QDir(dir.path()).mkdir(folder);
+        const QString first = dir.file(folder + "/0001_001.DAT");
+        writeRecording(first, {5, true, {2026, 11, 20, 8, 0, 0}});
+        writeNext(dir.file(folder + "/0001_002.DAT"));
+        ASSERT_TRUE(player->openEntry(player->loadCatalogue(first)));
+        ASSERT_TRUE(processUntil([&] { return player->currentImage() != nullptr; }));
+        player->playFrom(2);
+        ASSERT_TRUE(processUntil([&] { return player->nextEntryPreparation() != Preparation::Indexing; }));
+        host.progress.clear();
+        host.loadingCalls.clear();
+        host.withPicture.clear();
+    }
+
+    static std::function<void(const QString&)> frames(int count)
+    {
+        return [count](const QString& path) { writeRecording(path, {count, true, {2026, 11, 20, 8, 1, 0}}); };
+    }
+};
+
+// Same bytes count and modification time as before: the file looks unchanged.
+void overwriteKeepingTheStamp(const QString& path)
+{
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(QByteArray(static_cast<qsizetype>(before.st_size), '\0')), before.st_size);
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+} // namespace
+
+TEST_F(ContinuationTest, TheNextFileOpensFromItsPreparationWithoutReadingOrLoadingDisplay)
+{
+    playFirstOfTwo("drive", frames(7));
+    ASSERT_EQ(player->nextEntryPreparation(), Preparation::Ready);
+    // Unreadable now, but stamped as before: only an open that reads no more
+    // of it than the preparation did can succeed.
+    overwriteKeepingTheStamp(dir.file("drive/0001_002.DAT"));
+
+    ASSERT_EQ(player->stepFile(false), VideoPlayer::Step::Opened);
+    EXPECT_EQ(player->entryIndex(), 1);
+    EXPECT_EQ(player->info()->frameCount(), 7);
+    EXPECT_EQ(player->state(), VideoPlayer::Stopped);
+    EXPECT_TRUE(sound->isOpen) << "the sound opens from the prepared file";
+    EXPECT_TRUE(host.progress.empty()) << "no loading display";
+    EXPECT_TRUE(host.loadingCalls.empty()) << "never busy";
+    EXPECT_EQ(std::count(host.withPicture.begin(), host.withPicture.end(), false), 0)
+        << "the last picture stays until the next one comes";
+    EXPECT_EQ(player->shownFrame(), -1) << "no picture of the new recording yet";
+    EXPECT_EQ(player->nextEntryPreparation(), Preparation::None) << "nothing follows the last file";
+}
+
+// A prepared file that changed, vanished or could not be read goes the way
+// of an open from scratch: the same steps, the same result.
+TEST_F(ContinuationTest, AChangedOrUnreadableNextFileIsOpenedAsWithoutPreparation)
+{
+    struct Case {
+        const char* folder;
+        std::function<void(const QString&)> writeNext;
+        std::function<void(const QString&)> afterPreparation;
+        Preparation preparation;
+        VideoPlayer::Step step;
+        int entry;
+        int frameCount;
+    };
+    const auto unchanged = [](const QString&) {};
+    // A header the catalogue lists, and nothing a recording is made of.
+    const auto headerOnly = [](const QString& path) {
+        fixture::writeFile(path, {0x00, 0x00, 0x26, 0x11, 0x20, 0x08, 0x01, 0x00});
+    };
+    const std::vector<Case> cases{
+        {"rewritten", frames(7), [](const QString& path) { writeRecording(path, {9}); }, Preparation::Ready,
+         VideoPlayer::Step::Opened, 1, 9},
+        {"vanished", frames(7), [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, Preparation::Ready,
+         VideoPlayer::Step::Unreadable, 0, 5},
+        {"unreadable", headerOnly, unchanged, Preparation::Failed, VideoPlayer::Step::Unreadable, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        playFirstOfTwo(c.folder, c.writeNext);
+        ASSERT_EQ(player->nextEntryPreparation(), c.preparation);
+        c.afterPreparation(dir.file(QString(c.folder) + "/0001_002.DAT"));
+        const int watchedFrame = player->currentFrame();
+
+        EXPECT_EQ(player->stepFile(false), c.step);
+        EXPECT_EQ(player->entryIndex(), c.entry);
+        EXPECT_EQ(player->info()->frameCount(), c.frameCount);
+        EXPECT_FALSE(host.progress.empty()) << "read with the loading display, as always";
+        if (c.step == VideoPlayer::Step::Unreadable) {
+            EXPECT_EQ(player->state(), VideoPlayer::Paused) << "back where it was";
+            EXPECT_EQ(player->currentFrame(), watchedFrame);
+        }
+    }
+}
+
+// Opens, steps and closes that come while the next file is being indexed
+// drop or redirect its preparation; none waits for it.
+TEST_F(ContinuationTest, StepsOpensAndClosesDuringPreparationAreSafe)
+{
+    for (int i = 1; i <= 3; ++i)
+        recording(QStringLiteral("0001_00%1.DAT").arg(i), {i == 2 ? 900 : 5, false, {2026, 11, 20, 8, i, 0}});
+    const int start = player->loadCatalogue(dir.file("0001_001.DAT"));
+
+    ASSERT_TRUE(player->openEntry(start));
+    player->playFrom(0);
+    player->close();
+    EXPECT_EQ(player->nextEntryPreparation(), Preparation::None);
+
+    ASSERT_TRUE(player->openEntry(start));
+    player->playFrom(0);
+    ASSERT_EQ(player->stepFile(false), VideoPlayer::Step::Opened) << "most likely still indexing: read anew";
+    EXPECT_EQ(player->info()->frameCount(), 900);
+    player->playFrom(0);
+    EXPECT_NE(player->nextEntryPreparation(), Preparation::None) << "redirected to the file after it";
+
+    ASSERT_EQ(player->stepFile(true), VideoPlayer::Step::Opened);
+    EXPECT_EQ(player->entryIndex(), 0);
+    EXPECT_EQ(player->info()->frameCount(), 5);
+    EXPECT_EQ(player->nextEntryPreparation(), Preparation::None) << "prepared again only once it plays";
+
+    player->playFrom(0);
+    ASSERT_TRUE(player->openEntry(2));
+    player->playFrom(0);
+    EXPECT_EQ(player->nextEntryPreparation(), Preparation::None) << "the last file has nothing to prepare";
+
+    player->openEntry(0);
+    player->playFrom(0); // the player goes while it indexes
 }
