@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cwchar>
+#include <malloc.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -39,6 +40,19 @@ SystemCheck checkOperatingSystem()
 
 namespace {
 
+// Playback allocates and frees a picture or two of 1.2 MB 28 times a second
+// on the loader's worker. By default the heap hands such freed memory back to
+// the system as soon as two of them lie at its top, and every next picture
+// faults its pages in again, zeroed by the kernel. Kept up to this much, the
+// memory is reused as it is; larger blocks are mapped and unmapped as ever.
+constexpr int kHeapKeptBytes = 32 * 1024 * 1024;
+
+void keepFreedPicturesInTheHeap()
+{
+    ::mallopt(M_MMAP_THRESHOLD, kHeapKeptBytes);
+    ::mallopt(M_TRIM_THRESHOLD, 2 * kHeapKeptBytes);
+}
+
 // Failures posted from other threads reach the guard here.
 class Application : public QApplication {
 public:
@@ -59,6 +73,7 @@ protected:
 
 int runViewer(int argc, char** argv)
 {
+    keepFreedPicturesInTheHeap();
     Application app(argc, argv);
     const std::optional<QString> startFile = startFileArgument(app.arguments(), QDir::currentPath());
     ::chdir("/"); // hold no folder of the card open

@@ -1,8 +1,23 @@
 #include "imaging/Image.h"
 
+#include <algorithm>
+
+bool Image::acceptsSize(int width, int height)
+{
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide;
+}
+
 std::unique_ptr<Image> Image::create(int width, int height)
 {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    auto image = createForOverwrite(width, height);
+    if (image)
+        std::fill(image->pixels_.begin(), image->pixels_.end(), std::uint8_t(0));
+    return image;
+}
+
+std::unique_ptr<Image> Image::createForOverwrite(int width, int height)
+{
+    if (!acceptsSize(width, height))
         return nullptr;
     return std::unique_ptr<Image>(new Image(width, height));
 }

@@ -149,8 +149,11 @@ void clearFourthBytes(std::uint8_t* row, JDIMENSION width)
 }
 
 // Stores the scanlines from the top of the picture downwards into the
-// memory rows from the last to the first, as blue, green, red, 0.
-bool readJpegRows(JpegDecoding& job, std::uint8_t* pixels, std::size_t stride)
+// memory rows from the last to the first, as blue, green, red, 0; and, when
+// `shownWriter` is set, each one as shown into the rows of `shown` from the
+// first on, while the row is fresh.
+bool readJpegRows(JpegDecoding& job, std::uint8_t* pixels, std::size_t stride, const ShownPictureWriter* shownWriter,
+                  std::uint8_t* shown, std::size_t shownStride)
 {
     if (setjmp(job.errors.jump))
         return false;
@@ -161,19 +164,23 @@ bool readJpegRows(JpegDecoding& job, std::uint8_t* pixels, std::size_t stride)
                              : (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                                            (width + 3) & ~JDIMENSION(3), 1);
     while (cinfo->output_scanline < cinfo->output_height) {
-        std::uint8_t* out = pixels + (cinfo->output_height - 1 - cinfo->output_scanline) * stride;
-        JSAMPROW target = colour ? out : grey[0];
+        const JDIMENSION line = cinfo->output_scanline;
+        std::uint8_t* const row = pixels + (cinfo->output_height - 1 - line) * stride;
+        JSAMPROW target = colour ? row : grey[0];
         if (jpeg_read_scanlines(cinfo, &target, 1) != 1)
             return false;
-        if (colour) {
-            clearFourthBytes(out, width); // libjpeg fills them with 0xFF
-        } else {
+        if (!colour) {
+            std::uint8_t* out = row;
             const JSAMPLE* in = grey[0];
             for (JDIMENSION x = 0; x < width; ++x, ++in, out += 4) {
                 out[0] = out[1] = out[2] = *in;
                 out[3] = 0;
             }
         }
+        if (shownWriter)
+            shownWriter->writeRow(row, shown + line * shownStride, int(width));
+        if (colour)
+            clearFourthBytes(row, width); // libjpeg fills them with 0xFF
     }
     jpeg_finish_decompress(cinfo);
     return true;
@@ -285,16 +292,27 @@ bool readPngRows(PngDecoding& job, png_bytepp rows)
 
 } // namespace
 
-std::unique_ptr<Image> decodeJpeg(const std::uint8_t* data, std::size_t size)
+std::unique_ptr<Image> decodeJpeg(const std::uint8_t* data, std::size_t size, ShownCopy* shown)
 {
     JpegDecoding job{};
     std::unique_ptr<Image> image;
     if (startJpeg(job, data, size)) {
-        image = Image::create(int(job.cinfo.output_width), int(job.cinfo.output_height));
-        if (image && !readJpegRows(job, image->pixels(), std::size_t(image->stride())))
+        image = Image::createForOverwrite(int(job.cinfo.output_width), int(job.cinfo.output_height));
+        const ShownPictureWriter* shownWriter = nullptr;
+        if (image && shown) {
+            shown->pixels = QImage(image->width(), image->height(), QImage::Format_RGB32);
+            if (!shown->pixels.isNull())
+                shownWriter = &shown->writer;
+        }
+        std::uint8_t* shownBits = shownWriter ? shown->pixels.bits() : nullptr;
+        const std::size_t shownStride = shownWriter ? std::size_t(shown->pixels.bytesPerLine()) : 0;
+        if (image
+            && !readJpegRows(job, image->pixels(), std::size_t(image->stride()), shownWriter, shownBits, shownStride))
             image.reset();
     }
     jpeg_destroy_decompress(&job.cinfo);
+    if (!image && shown)
+        shown->pixels = QImage();
     return image;
 }
 
@@ -310,7 +328,7 @@ std::unique_ptr<Image> decodePng(const std::uint8_t* data, std::size_t size)
     job.info = png_create_info_struct(job.png);
     std::unique_ptr<Image> image;
     if (job.info && startPng(job)) {
-        image = Image::create(int(job.width), int(job.height));
+        image = Image::createForOverwrite(int(job.width), int(job.height));
         if (image) {
             // PNG row i goes to memory row height - 1 - i: the Image is bottom-up.
             std::vector<png_bytep> rows(job.height);

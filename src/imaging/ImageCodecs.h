@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Image.h"
+#include "imaging/ShownPicture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +14,9 @@
 // A JPEG held in memory, through libjpeg's IJG interface. A picture cut short
 // decodes as far as it goes (the rest as libjpeg fills it after an early end
 // of image). Three-component output becomes BGR0, grey becomes GGG0; any
-// other component count yields null.
-std::unique_ptr<Image> decodeJpeg(const std::uint8_t* data, std::size_t size);
+// other component count yields null. With `shown`, the picture is also
+// written as shown, in the same pass over its rows.
+std::unique_ptr<Image> decodeJpeg(const std::uint8_t* data, std::size_t size, ShownCopy* shown = nullptr);
 
 // A PNG held in memory, through libpng; every colour type comes out as BGR
 // with a fourth byte of 0, or the PNG's alpha where it has transparency.

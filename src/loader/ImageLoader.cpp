@@ -77,7 +77,7 @@ bool ImageLoader::closeRecording()
     return true;
 }
 
-bool ImageLoader::requestPicture(int index)
+bool ImageLoader::requestPicture(int index, const GammaCorrection* shownBrightness)
 {
     const bool free = lockArchive(0);
     {
@@ -85,6 +85,10 @@ bool ImageLoader::requestPicture(int index)
         requestPending_ = true;
         requestedIndex_ = index;
         requestGeneration_ = generation_.load();
+        if (shownBrightness)
+            requestedBrightness_.emplace(*shownBrightness);
+        else
+            requestedBrightness_.reset();
     }
     if (free)
         unlockArchive();
@@ -173,20 +177,33 @@ void ImageLoader::serveRequest(std::unique_lock<std::mutex>& state)
 
     const int index = requestedIndex_;
     const std::uint64_t generation = requestGeneration_;
+    const std::optional<GammaCorrection> brightness = requestedBrightness_;
     requestPending_ = false;
     // A request made before the last open or close names a recording that is
     // no longer in the archive.
     const bool current = target_ && generation == generation_.load() && !quit_;
 
     std::unique_ptr<Image> image;
+    std::optional<ShownPictureWriter> shownWriter;
+    std::optional<ShownCopy> shown;
     if (current) {
         state.unlock();
-        image = archive_.readFrame(index);
+        if (brightness) {
+            shownWriter.emplace(*brightness);
+            shown.emplace(ShownCopy{*shownWriter, {}});
+        }
+        image = archive_.readFrame(index, shown ? &*shown : nullptr);
         state.lock();
     }
     decoding_ = false;
     const bool discard = std::exchange(discardResult_, false);
-    if (current && !discard && !quit_ && generation == generation_.load())
-        post(new FrameReadyEvent(generation, index, std::move(image)));
+    if (current && !discard && !quit_ && generation == generation_.load()) {
+        auto* ready = new FrameReadyEvent(generation, index, std::move(image));
+        if (shown) {
+            ready->shown = std::move(shown->pixels);
+            ready->shownGamma = shownWriter->gamma();
+        }
+        post(ready);
+    }
     archiveLock_.unlock();
 }

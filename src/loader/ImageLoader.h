@@ -1,16 +1,19 @@
 #pragma once
 
+#include "imaging/GammaCorrection.h"
 #include "imaging/Image.h"
 #include "loader/MonotonicClock.h"
 #include "recording/VideoArchive.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class ILoadingProgress;
@@ -34,6 +37,8 @@ public:
     const std::uint64_t generation; // the open it belongs to (ImageLoader::generation)
     const int index;
     std::unique_ptr<Image> image;   // null when the slot yielded no picture
+    QImage shown;                   // the picture as shown, when the request named a brightness; else null
+    double shownGamma = 0.0;        // the brightness `shown` was made with
 };
 
 // Owns one VideoArchive and one worker thread. The UI thread opens and closes
@@ -66,8 +71,10 @@ public:
 
     // Non-blocking. True when the request was handed over. False when the
     // archive is busy: while a decode runs, the latest refused request is
-    // kept and served right after it, so a seek is never lost.
-    bool requestPicture(int index);
+    // kept and served right after it, so a seek is never lost. With
+    // `shownBrightness`, the picture also comes as shown with it, made in the
+    // decoder's own pass (FrameReadyEvent::shown).
+    bool requestPicture(int index, const GammaCorrection* shownBrightness = nullptr);
 
     // The picture being decoded, if any, is thrown away instead of posted.
     void discardPending();
@@ -112,6 +119,7 @@ private:
     bool requestPending_ = false;
     int requestedIndex_ = 0;
     std::uint64_t requestGeneration_ = 0;
+    std::optional<GammaCorrection> requestedBrightness_;
     bool tickArmed_ = false;
     std::uint64_t tickDue_ = 0;
     bool decoding_ = false;

@@ -94,7 +94,7 @@ void VideoPlayer::requestFrame()
     int index = clampFrame(currentFrame_);
     if (info_ && info_->framesPerRequest() != 1)
         index &= ~1;
-    loader_->requestPicture(index); // refused while a decode runs: served right after it
+    loader_->requestPicture(index, &gamma_); // refused while a decode runs: served right after it
 }
 
 void VideoPlayer::scheduleTick()
@@ -162,6 +162,8 @@ void VideoPlayer::onFrameReady(FrameReadyEvent& event)
     frameReceived_ = true;
     if (event.image) {
         currentImage_ = std::move(event.image);
+        shownPicture_ = std::move(event.shown);
+        shownPictureGamma_ = event.shownGamma;
         shownFrame_ = event.index;
     }
     listener_.pictureChanged();
@@ -282,6 +284,7 @@ void VideoPlayer::close()
     info_.reset();
     folder_.clear();
     currentImage_.reset();
+    shownPicture_ = QImage();
     shownFrame_ = -1;
     loader_->closeRecording(); // when the archive stays busy it stays open until the next open
 }
@@ -295,9 +298,11 @@ bool VideoPlayer::openEntry(int index)
     // until the first one of the new recording is decoded.
     std::unique_ptr<PreparedRecording> prepared = preparer_.take(*path);
     std::unique_ptr<Image> lastPicture = prepared ? std::move(currentImage_) : nullptr;
+    QImage lastShown = prepared ? std::move(shownPicture_) : QImage();
     dataFilePath_ = *path;
     close();
     currentImage_ = std::move(lastPicture);
+    shownPicture_ = std::move(lastShown);
     if (!prepared)
         listener_.pictureChanged();
     listener_.refreshPlaybackDisplay();
@@ -321,10 +326,12 @@ bool VideoPlayer::openEntry(int index)
         }
     } catch (const VideoArchiveException&) {
         currentImage_.reset();
+        shownPicture_ = QImage();
         listener_.pictureChanged();
         return false;
     } catch (const Exception& e) {
         currentImage_.reset();
+        shownPicture_ = QImage();
         listener_.pictureChanged();
         rethrowAsBase(e);
     }

@@ -12,6 +12,7 @@
 #include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -94,6 +95,13 @@ public:
     const GammaCorrection& gamma() const { return gamma_; }
     WaveAudioPlayer& sound() { return *sound_; }
     const Image* currentImage() const { return currentImage_.get(); }
+    // currentImage() as the view paints it (ShownPictureWriter), made by the
+    // loader's worker in its decoding pass; null when there is none made with
+    // the brightness now in force, and the view makes its own.
+    const QImage* shownPicture() const
+    {
+        return !shownPicture_.isNull() && shownPictureGamma_ == gamma_.gamma() ? &shownPicture_ : nullptr;
+    }
     // The frame whose picture is there to show, -1 without one (or while
     // the previous recording's last picture stays after taking over a
     // prepared one).
@@ -140,6 +148,8 @@ private:
     QString folder_;
     QString dataFilePath_;
     std::unique_ptr<Image> currentImage_;
+    QImage shownPicture_;            // currentImage_ as shown, or null
+    double shownPictureGamma_ = 0.0; // the brightness it was made with
     int shownFrame_ = -1;
     GammaCorrection gamma_;
     bool loading_ = false;

@@ -580,10 +580,10 @@ std::vector<std::uint8_t> VideoArchive::readJpeg(int index) const
     return data;
 }
 
-std::unique_ptr<Image> VideoArchive::readFrame(int index) const
+std::unique_ptr<Image> VideoArchive::readFrame(int index, ShownCopy* shown) const
 {
     const std::vector<std::uint8_t> jpeg = readJpeg(index);
     if (jpeg.empty())
         return nullptr;
-    return decodeJpeg(jpeg.data(), jpeg.size());
+    return decodeJpeg(jpeg.data(), jpeg.size(), shown);
 }

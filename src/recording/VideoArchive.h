@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Image.h"
+#include "imaging/ShownPicture.h"
 #include "recording/FrameRecord.h"
 
 #include <QString>
@@ -37,8 +38,9 @@ public:
     // file, the slots, the sound file), leaving `other` closed. Reads nothing.
     void takeOver(VideoArchive& other);
 
-    // The decoded picture of a slot, or null. Never raises.
-    std::unique_ptr<Image> readFrame(int index) const;
+    // The decoded picture of a slot, or null; with `shown`, also the picture
+    // as shown (see decodeJpeg). Never raises.
+    std::unique_ptr<Image> readFrame(int index, ShownCopy* shown = nullptr) const;
     // The JPEG that readFrame decodes, byte for byte: the stored picture with
     // its payload marker replaced by the JPEG start bytes. Empty when the
     // slot yields no picture. Never raises.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <csetjmp>
 #include <cstdlib>
 #include <string>
@@ -223,3 +224,34 @@ INSTANTIATE_TEST_SUITE_P(
                                                   Layout::ProgressiveFullResolution),
                                   8192, 8192)}),
     [](const testing::TestParamInfo<RefusedJpeg>& info) { return std::string(info.param.name); });
+
+// A decoder asked for the shown copy writes what the writer makes of the
+// decoded picture, and the picture itself exactly as without the copy.
+TEST(JpegCodec, ShownCopyIsWhatTheWriterMakesOfTheDecodedPicture)
+{
+    auto colour = Image::create(53, 37); // no multiple of a JPEG block in either direction
+    for (int y = 0; y < colour->height(); ++y)
+        for (int x = 0; x < colour->width(); ++x) {
+            std::uint8_t* p = colour->memoryRow(y) + 4 * x;
+            p[0] = std::uint8_t(x * 4), p[1] = std::uint8_t(y * 6), p[2] = std::uint8_t(255 - x * 3);
+        }
+    const std::vector<std::uint8_t> full = encodeJpeg(*colour, 85);
+    const std::vector<std::uint8_t> cutShort(full.begin(), full.begin() + std::ptrdiff_t(full.size() * 2 / 3));
+    const std::vector<std::uint8_t> grey = compressSamples({0, 90, 180, 255, 40, 130}, 3, 2, 1, JCS_GRAYSCALE);
+    GammaCorrection correction;
+    correction.setGamma(1.6);
+    const ShownPictureWriter writer(correction);
+    for (const auto* jpeg : {&full, &cutShort, &grey}) {
+        const auto plain = decodeJpeg(jpeg->data(), jpeg->size());
+        ShownCopy shown{writer, {}};
+        const auto decoded = decodeJpeg(jpeg->data(), jpeg->size(), &shown);
+        ASSERT_TRUE(plain && decoded);
+        ASSERT_EQ(decoded->byteSize(), plain->byteSize());
+        EXPECT_EQ(std::memcmp(decoded->pixels(), plain->pixels(), std::size_t(plain->byteSize())), 0);
+        EXPECT_EQ(shown.pixels, writer.write(*plain));
+    }
+    ShownCopy none{writer, QImage(4, 4, QImage::Format_RGB32)};
+    const std::uint8_t notAJpeg[] = {1, 2, 3, 4};
+    EXPECT_FALSE(decodeJpeg(notAJpeg, sizeof notAJpeg, &none));
+    EXPECT_TRUE(none.pixels.isNull()) << "no picture, no shown copy";
+}

@@ -6,7 +6,10 @@
 #include "playback/ShownRecording.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdint>
@@ -73,6 +76,32 @@ inline QImage grabOf(QWidget& widget)
 {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+// What a shown top-level window has on screen now; unlike grabOf, nothing is
+// painted afresh.
+inline QImage onScreen(QWidget& widget)
+{
+    return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Counts the paints a window receives, and keeps the region of the last.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+
+    int paints = 0;
+    QRegion lastRegion;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            lastRegion = static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
 
 // An interface picture as it lands on screen.
 inline QImage pictureOf(const AlphaImage& picture)

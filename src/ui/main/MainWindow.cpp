@@ -338,8 +338,8 @@ void MainWindow::refreshPlaybackDisplay()
     if (!QApplication::focusWidget())
         setFocus();
     if (chart_->isOwnEnabled())
-        chart_->repaint();
-    infoPanel_->repaint();
+        chart_->refreshPosition();
+    infoPanel_->refresh();
 }
 
 void MainWindow::pictureChanged()

@@ -4,6 +4,7 @@
 #include "text/TextTable.h"
 #include "ui/framework/SystemColours.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <ctime>
 
@@ -71,28 +72,44 @@ InfoPanel::InfoPanel(QWidget* parent, const IShownRecording& shown)
 {
 }
 
+void InfoPanel::refresh()
+{
+    if (shownReadout_ != readout())
+        repaint();
+}
+
 bool InfoPanel::handleMessage(QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
+        const Readout now = readout();
         QPainter painter(this);
         drawBackgroundOrFill(painter, background_, rect());
-        paintInfo(painter);
+        paintInfo(painter, now);
+        // After a paint of part of the window, the rest may show an older readout.
+        const bool whole = QRegion(rect()).subtracted(static_cast<QPaintEvent*>(event)->region()).isEmpty();
+        shownReadout_ = whole ? std::optional<Readout>(now) : std::nullopt;
         return true;
     }
     return Window::handleMessage(event);
 }
 
-void InfoPanel::paintInfo(QPainter& painter)
+InfoPanel::Readout InfoPanel::readout() const
 {
     const IVideoInfo* info = shown_.info();
-    if (info && info->isInformationMissing()) {
+    if (info && info->isInformationMissing())
+        return {true, {}};
+    const FrameRecord* record = info ? info->frameAt(shown_.currentFrame()) : nullptr;
+    return {false, ReadoutTexts::of(record ? record->time : 0)};
+}
+
+void InfoPanel::paintInfo(QPainter& painter, const Readout& readout)
+{
+    if (readout.informationMissing) {
         painter.setPen(QColor::fromRgb(kNoticeColour));
         painter.drawText(kNoticeBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          resourceText(TextId::InformationMissing));
         return;
     }
-    const FrameRecord* record = info ? info->frameAt(shown_.currentFrame()) : nullptr;
-    const ReadoutTexts texts = ReadoutTexts::of(record ? record->time : 0);
-    smallGlyphs_.draw(painter, texts.date, kDateAt.x(), kDateAt.y());
-    largeGlyphs_.draw(painter, texts.time, kTimeAt.x(), kTimeAt.y());
+    smallGlyphs_.draw(painter, readout.texts.date, kDateAt.x(), kDateAt.y());
+    largeGlyphs_.draw(painter, readout.texts.time, kTimeAt.x(), kTimeAt.y());
 }

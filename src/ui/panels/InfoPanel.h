@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,8 +45,9 @@ struct ReadoutTexts {
     static ReadoutTexts of(std::int64_t seconds);
 };
 
-// The date and time readout at the top of the right column. It keeps no
-// state: every paint reads the open recording and the frame on screen.
+// The date and time readout at the top of the right column. Every paint
+// reads the open recording and the frame on screen; it remembers only what
+// the window shows, so that a refresh that changes nothing paints nothing.
 class InfoPanel : public Window {
 public:
     static constexpr QPoint kDateAt{62, 80};
@@ -56,13 +58,30 @@ public:
 
     InfoPanel(QWidget* parent, const IShownRecording& shown);
 
+    // Repaints when the readout differs from what the window shows: the
+    // time moves once a second, the refreshes come with every frame.
+    void refresh();
+
 protected:
     bool handleMessage(QEvent* event) override;
 
 private:
-    void paintInfo(QPainter& painter);
+    // What the panel shows: the notice, or a date and a time.
+    struct Readout {
+        bool informationMissing = false;
+        ReadoutTexts texts;
+        bool operator==(const Readout& other) const
+        {
+            return informationMissing == other.informationMissing && texts.date == other.texts.date
+                && texts.time == other.texts.time;
+        }
+    };
+
+    Readout readout() const;
+    void paintInfo(QPainter& painter, const Readout& readout);
 
     const IShownRecording& shown_;
+    std::optional<Readout> shownReadout_; // set by a paint of the whole window
     AlphaImage background_{ImageId::InformationPanelBackground};
     GlyphSet smallGlyphs_;
     GlyphSet largeGlyphs_;

@@ -4,6 +4,7 @@
 #include "ui/framework/SystemColours.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -107,10 +108,39 @@ void LineChart::paintFrame(QPainter& painter)
     leftEnd_.drawAt(painter, 0, 0);
 }
 
-// The cached picture, drawn first when there is none, then the play position
-// over it.
-void LineChart::paintChart(QPainter& painter)
+void LineChart::refreshPosition()
 {
+    if (!geometry_.canDraw())
+        return;
+    if (picture_.isNull()) {
+        repaint(); // the picture is drawn first, with the position over it
+        return;
+    }
+    const QRegion now(positionRect());
+    if (now != positionShown_)
+        repaint(positionShown_ | now);
+}
+
+// Two pixels wide (the column before the position's x and x itself), from
+// the top of the plot down to two rows above the time axis.
+QRect LineChart::positionRect() const
+{
+    const IVideoInfo* info = shown_.info();
+    const int n = info ? info->frameCount() : 0;
+    if (!geometry_.canDraw() || n <= 0)
+        return {};
+    const int x = geometry_.positionX(shown_.currentFrame(), n) + ChartGeometry::kPictureAt.x();
+    const int top = geometry_.plotTop + ChartGeometry::kPictureAt.y();
+    const int bottom = geometry_.plotBottom + ChartGeometry::kPictureAt.y() - 2;
+    return QRect(x - 1, top, 2, bottom - top + 1);
+}
+
+// The cached picture, drawn first when there is none, then the play position
+// over it. What the exposed part of the window showed of an earlier position
+// is painted over.
+void LineChart::paintChart(QPainter& painter, const QRegion& exposed)
+{
+    positionShown_ -= exposed;
     if (!geometry_.canDraw())
         return;
     if (picture_.isNull()) {
@@ -123,16 +153,11 @@ void LineChart::paintChart(QPainter& painter)
     }
     painter.drawImage(ChartGeometry::kPictureAt, picture_);
 
-    const IVideoInfo* info = shown_.info();
-    const int n = info ? info->frameCount() : 0;
-    if (n <= 0)
+    const QRect position = positionRect();
+    if (position.isEmpty())
         return;
-    const int x = geometry_.positionX(shown_.currentFrame(), n) + ChartGeometry::kPictureAt.x();
-    // Two pixels wide (the column before x and x itself), from the top of
-    // the plot down to two rows above the time axis.
-    const int top = geometry_.plotTop + ChartGeometry::kPictureAt.y();
-    const int bottom = geometry_.plotBottom + ChartGeometry::kPictureAt.y() - 2;
-    painter.fillRect(QRect(x - 1, top, 2, bottom - top + 1), kPositionColour);
+    painter.fillRect(position, kPositionColour);
+    positionShown_ |= QRegion(position) & exposed;
 }
 
 // Grid, axes and the G line of the open recording; frames without a record
@@ -178,7 +203,7 @@ bool LineChart::handleMessage(QEvent* event)
     case QEvent::Paint: {
         QPainter painter(this);
         paintFrame(painter);
-        paintChart(painter);
+        paintChart(painter, static_cast<QPaintEvent*>(event)->region());
         return true;
     }
     case QEvent::MouseButtonPress:

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <cstdint>
 #include <memory>
@@ -40,7 +41,7 @@ struct ChartGeometry {
 
 // The G-value chart along the bottom of the main window: the magnitude of
 // every frame's G vector as one line, drawn once per recording into a cached
-// picture, and the play position drawn over it at every refresh.
+// picture, and the play position drawn over it, repainted where it moves.
 class LineChart : public Window {
 public:
     LineChart(QWidget* parent, const IShownRecording& shown);
@@ -49,6 +50,11 @@ public:
     // open then; repaints at once when the chart is enabled.
     void clearPicture();
     bool hasPicture() const { return !picture_.isNull(); }
+    // Repaints the play position where it moved: the columns it leaves and
+    // the ones it reaches. Nothing while it stays on its pixel, as it does
+    // for several frames when the recording has more frames than the plot
+    // has columns.
+    void refreshPosition();
 
     const ChartGeometry& chartGeometry() const { return geometry_; }
     // How many times the picture has been drawn: once per recording and size.
@@ -59,8 +65,10 @@ protected:
 
 private:
     void paintFrame(QPainter& painter);
-    void paintChart(QPainter& painter);
+    void paintChart(QPainter& painter, const QRegion& exposed);
     void drawChartPicture(QPainter& painter) const;
+    // Where the play position is drawn; empty when there is none.
+    QRect positionRect() const;
 
     const IShownRecording& shown_;
     // The sizes of "+0.00" and "999" in the label font, which set the margins.
@@ -69,6 +77,7 @@ private:
     ChartGeometry geometry_;
     QImage picture_;
     int picturesDrawn_ = 0;
+    QRegion positionShown_; // the window's pixels that show a play position
     AlphaImage leftEnd_{ImageId::ChartFrameLeftEnd};
     AlphaImage middle_{ImageId::ChartFrameMiddle};
     AlphaImage rightEnd_{ImageId::ChartFrameRightEnd};

@@ -1,9 +1,9 @@
 #include "ui/video/VideoView.h"
 
+#include "imaging/ShownPicture.h"
 #include "playback/VideoPlayer.h"
 
 #include <QPainter>
-#include <array>
 
 namespace {
 
@@ -52,43 +52,24 @@ void VideoView::showLoadingProgress(int percent)
     loadingText_.clear();
 }
 
-// The picture as shown: brightness applied to a copy, rows top-down, the
-// fourth byte opaque. Built once per picture or brightness, not per paint.
-void VideoView::rebuildShownPicture()
+// The player's picture as shown. The loader's worker makes it while decoding;
+// only a brightness change under a picture makes the view write its own,
+// once per picture and brightness.
+const QImage& VideoView::shownPicture()
 {
-    const Image* picture = player_.currentImage();
+    if (const QImage* ready = player_.shownPicture())
+        return *ready;
     const GammaCorrection& gamma = player_.gamma();
-    shownGamma_ = gamma.gamma();
-    if (!picture) {
-        shown_ = QImage();
-        return;
+    if (ownShown_.isNull() || ownShownGamma_ != gamma.gamma()) {
+        ownShown_ = ShownPictureWriter(gamma).write(*player_.currentImage());
+        ownShownGamma_ = gamma.gamma();
     }
-    const Image& image = *picture;
-    if (shown_.size() != QSize(image.width(), image.height()))
-        shown_ = QImage(image.width(), image.height(), QImage::Format_RGB32);
-    // Each channel's table already shifted into place, the red one carrying
-    // the opaque fourth byte: three look-ups and two ORs a pixel.
-    std::array<std::uint32_t, 256> blue, green, red;
-    const auto& table = gamma.table();
-    const bool identity = gamma.gamma() == 1.0;
-    for (std::uint32_t v = 0; v < 256; ++v) {
-        const std::uint32_t t = identity ? v : table[v];
-        blue[v] = t;
-        green[v] = t << 8;
-        red[v] = 0xFF000000u | t << 16;
-    }
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        const std::uint8_t* __restrict src = image.memoryRow(image.height() - 1 - y);
-        auto* __restrict dst = reinterpret_cast<std::uint32_t*>(shown_.scanLine(y));
-        for (int x = 0; x < width; ++x, src += 4)
-            dst[x] = red[src[2]] | green[src[1]] | blue[src[0]];
-    }
+    return ownShown_;
 }
 
 void VideoView::pictureChanged()
 {
-    rebuildShownPicture();
+    ownShown_ = QImage();
     repaint();
 }
 
@@ -107,18 +88,17 @@ void VideoView::paint()
         painter.fillRect(rect(), Qt::white);
         return;
     }
-    if (shownGamma_ != player_.gamma().gamma())
-        rebuildShownPicture();
-    const QRect target = pictureRect(size(), shown_.size());
+    const QImage& shown = shownPicture();
+    const QRect target = pictureRect(size(), shown.size());
     const QRegion around = QRegion(rect()).subtracted(target);
     for (const QRect& r : around)
         painter.fillRect(r, Qt::white);
-    if (target.size() == shown_.size()) {
-        painter.drawImage(target.topLeft(), shown_);
+    if (target.size() == shown.size()) {
+        painter.drawImage(target.topLeft(), shown);
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, shown_);
+    painter.drawImage(target, shown);
 }
 
 bool VideoView::handleMessage(QEvent* event)

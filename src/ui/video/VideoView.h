@@ -38,11 +38,13 @@ protected:
 
 private:
     void paint();
-    void rebuildShownPicture();
+    const QImage& shownPicture();
 
     const VideoPlayer& player_;
-    QImage shown_;              // the player's picture with the brightness applied, top-down and opaque
-    double shownGamma_ = 0.0;   // the brightness `shown_` was built with
+    // The player's picture as shown, made here when the player has none made
+    // with the brightness now in force: the brightness changed under it.
+    QImage ownShown_;
+    double ownShownGamma_ = 0.0; // the brightness `ownShown_` was made with
     QString loadingText_;       // set only while showLoadingProgress paints
     bool showsLoadingText_ = false;
 };

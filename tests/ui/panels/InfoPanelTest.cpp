@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -163,6 +165,38 @@ TEST_F(InfoPanelTest, MissingInformationShowsTheNoticeInBlueInsideItsBox)
         }
     EXPECT_GT(blue, 100); // several wrapped lines of text
     EXPECT_TRUE(readGlyphs(screen, InfoPanel::kTimeAt, largeFont(), 1).endsWith(u'?'));
+}
+
+TEST_F(InfoPanelTest, RefreshPaintsOnlyWhenTheReadoutChanges)
+{
+    FakeVideoInfo info;
+    info.frames = {FakeVideoInfo::at(kNewYear2010), FakeVideoInfo::at(kNewYear2010), FakeVideoInfo::at(kNewYear2010 + 1)};
+    shown.info = &info;
+    panel.show();
+    QApplication::processEvents();
+    PaintCounter counter(panel);
+    const auto screenTime = [&] { return readGlyphs(onScreen(panel), InfoPanel::kTimeAt, largeFont(), 8); };
+
+    panel.refresh();
+    shown.frame = 1; // another frame of the same second
+    panel.refresh();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(screenTime(), u"00:00:00"_qs);
+
+    shown.frame = 2;
+    panel.refresh();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(screenTime(), u"00:00:01"_qs);
+
+    // After a paint of only part of the window, the next refresh paints it whole.
+    shown.frame = 0;
+    panel.repaint(QRect(0, 0, 10, 10));
+    panel.refresh();
+    EXPECT_EQ(counter.paints, 3);
+    EXPECT_EQ(screenTime(), u"00:00:00"_qs);
+    shown.info = nullptr; // closed
+    panel.refresh();
+    EXPECT_EQ(screenTime(), u"--:--:--"_qs);
 }
 
 TEST(ReadoutTexts, ConvertsLocalTimesAndRefusesTheRest)

@@ -238,6 +238,46 @@ TEST_F(LineChartTest, ClearingADisabledChartStillForgetsTheOldRecording)
     EXPECT_NE(grabOf(chart).pixel(column(g.lineX(25, 50)), row(g.plotTop)), kOrange);
 }
 
+TEST_F(LineChartTest, RefreshRepaintsThePositionOnlyWhereItMoves)
+{
+    FakeVideoInfo info;
+    info.frames.assign(5040, FakeVideoInfo::at(0, 1.0)); // three minutes: several frames a column
+    shown.info = &info;
+    chart.clearPicture();
+    const ChartGeometry& g = chart.chartGeometry();
+    const int middle = row((g.plotTop + g.plotBottom) / 2);
+    const auto positionAt = [&](int frame) { return column(g.positionX(frame, 5040)); };
+    const auto yellowOnScreenAt = [&](int x) {
+        const QImage screen = onScreen(chart);
+        return yellowColumns(screen, middle) == 2 && screen.pixel(x, middle) == kYellow
+            && screen.pixel(x - 1, middle) == kYellow;
+    };
+    PaintCounter counter(chart);
+
+    int frame = 0;
+    while (positionAt(frame + 1) == positionAt(0))
+        chart.refreshPosition(), shown.frame = ++frame;
+    chart.refreshPosition();
+    EXPECT_EQ(counter.paints, 0) << "frames 0.." << frame << " share a column";
+
+    shown.frame = frame + 1;
+    chart.refreshPosition();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_LE(counter.lastRegion.boundingRect().width(), 4) << "only the columns left and reached";
+    EXPECT_TRUE(yellowOnScreenAt(positionAt(frame + 1)));
+
+    shown.frame = 4000; // a seek
+    chart.refreshPosition();
+    EXPECT_TRUE(yellowOnScreenAt(positionAt(4000)));
+
+    // A paint of part of the window over the old position leaves the new
+    // one to the next refresh.
+    shown.frame = 100;
+    chart.repaint(QRect(positionAt(4000) - 5, 0, 10, chart.height()));
+    chart.refreshPosition();
+    EXPECT_TRUE(yellowOnScreenAt(positionAt(100)));
+}
+
 TEST_F(LineChartTest, TooSmallAChartDrawsNothingButItsFrame)
 {
     FakeVideoInfo info;

@@ -1,6 +1,7 @@
 #include "ui/video/VideoView.h"
 
 #include "imaging/ImageCodecs.h"
+#include "imaging/ShownPicture.h"
 #include "playback/FakeWaveOutDevice.h"
 #include "playback/IPlayerListener.h"
 #include "playback/VideoPlayer.h"
@@ -136,6 +137,18 @@ TEST_F(VideoViewTest, ShowsEachColourInItsOwnChannelAtEveryBrightness)
         EXPECT_GT(qRed(shown), qGreen(shown)) << gamma;
         EXPECT_GT(qGreen(shown), qBlue(shown)) << gamma;
     }
+}
+
+TEST_F(VideoViewTest, PaintsTheLoadersShownCopyWhileItsBrightnessHolds)
+{
+    openPlainPicture(200, 110, 30);
+    const QImage* ready = player.shownPicture();
+    ASSERT_TRUE(ready) << "decoded with the brightness in force";
+    EXPECT_EQ(*ready, ShownPictureWriter(player.gamma()).write(*player.currentImage()));
+    EXPECT_EQ(centre(), ready->pixel(32, 24));
+    player.gamma().setGamma(2.5);
+    EXPECT_FALSE(player.shownPicture()) << "made with another brightness";
+    EXPECT_EQ(centre(), ShownPictureWriter(player.gamma()).write(*player.currentImage()).pixel(32, 24));
 }
 
 TEST_F(VideoViewTest, ClosingLeavesAWhiteViewAndNoStalePicture)
