@@ -24,9 +24,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 # The libraries come from dpkg-shlibdeps; what is loaded at run time is
-# named here: Qt's window-system plugins and a font with Japanese glyphs.
+# named here: Qt's window-system plugins, a font with Japanese glyphs, and
+# the FFmpeg libraries clips are written with (opened at the first export).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic")
+set(ffmpeg_packages)
+foreach(library IN ITEMS avformat avcodec avutil)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${library}_VERSION}")
+  list(APPEND ffmpeg_packages "lib${library}${major}")
+endforeach()
+list(JOIN ffmpeg_packages ", " ffmpeg_packages)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic, ${ffmpeg_packages}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)
 

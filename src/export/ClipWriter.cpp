@@ -1,6 +1,7 @@
 #include "export/ClipWriter.h"
 
 #include "export/ExportException.h"
+#include "export/FfmpegLibrary.h"
 #include "resources/ResourceIds.h"
 #include "recording/RecordingFormat.h"
 #include "text/TextTable.h"
@@ -9,10 +10,6 @@
 #include <QIODevice>
 #include <cstring>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
 
 namespace {
 
@@ -22,6 +19,15 @@ constexpr int kIoBufferSize = 1 << 16;
 [[noreturn]] void fail()
 {
     throw ExportException(resourceText(TextId::ClipNotWritten));
+}
+
+// Without the libraries there is no clip to write, as with any other failure.
+const FfmpegLibrary& loadedFfmpeg()
+{
+    const FfmpegLibrary* library = ffmpegLibrary();
+    if (!library)
+        fail();
+    return *library;
 }
 
 void check(int result)
@@ -72,6 +78,9 @@ std::optional<ClipContainer> clipContainerFor(const QString& path)
 }
 
 struct ClipWriter::Muxer {
+    explicit Muxer(const FfmpegLibrary& library) : av(library) {}
+
+    const FfmpegLibrary& av;
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
     AVStream* video = nullptr;
@@ -80,12 +89,12 @@ struct ClipWriter::Muxer {
 
     ~Muxer()
     {
-        av_packet_free(&packet);
+        av.av_packet_free(&packet);
         if (format)
-            avformat_free_context(format);
+            av.avformat_free_context(format);
         if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            av.av_freep(&io->buffer);
+            av.avio_context_free(&io);
         }
     }
 
@@ -94,40 +103,41 @@ struct ClipWriter::Muxer {
     {
         if (size == 0 || size > INT32_MAX)
             return;
-        check(av_new_packet(packet, static_cast<int>(size)));
+        check(av.av_new_packet(packet, static_cast<int>(size)));
         std::memcpy(packet->data, data, size);
         packet->stream_index = stream->index;
         packet->pts = packet->dts = pts;
         packet->duration = duration;
         if (key)
             packet->flags |= AV_PKT_FLAG_KEY;
-        av_packet_rescale_ts(packet, timeBase, stream->time_base);
-        check(av_interleaved_write_frame(format, packet)); // takes the packet's data
+        av.av_packet_rescale_ts(packet, timeBase, stream->time_base);
+        check(av.av_interleaved_write_frame(format, packet)); // takes the packet's data
     }
 };
 
-ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::make_unique<Muxer>())
+ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::make_unique<Muxer>(loadedFfmpeg()))
 {
     Muxer& m = *muxer_;
+    const FfmpegLibrary& av = m.av;
     const char* formatName = layout.container == ClipContainer::Avi ? "avi" : "matroska";
-    check(avformat_alloc_output_context2(&m.format, nullptr, formatName, nullptr));
+    check(av.avformat_alloc_output_context2(&m.format, nullptr, formatName, nullptr));
     // The same recording always gives the same bytes: no random ids, no
     // library version stamped in, so a clip can be made again and compared.
     m.format->flags |= AVFMT_FLAG_BITEXACT;
 
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    auto* buffer = static_cast<std::uint8_t*>(av.av_malloc(kIoBufferSize));
     if (!buffer)
         fail();
-    m.io = avio_alloc_context(buffer, kIoBufferSize, 1, &out, nullptr, writeToDevice, seekDevice);
+    m.io = av.avio_alloc_context(buffer, kIoBufferSize, 1, &out, nullptr, writeToDevice, seekDevice);
     if (!m.io) {
-        av_free(buffer);
+        av.av_free(buffer);
         fail();
     }
     m.io->seekable = AVIO_SEEKABLE_NORMAL;
     m.format->pb = m.io;
     m.format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-    m.video = avformat_new_stream(m.format, nullptr);
+    m.video = av.avformat_new_stream(m.format, nullptr);
     if (!m.video)
         fail();
     m.video->time_base = AVRational{1, kFramesPerSecond};
@@ -139,7 +149,7 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
     v->height = layout.height;
 
     if (layout.withSound) {
-        m.sound = avformat_new_stream(m.format, nullptr);
+        m.sound = av.avformat_new_stream(m.format, nullptr);
         if (!m.sound)
             fail();
         m.sound->time_base = AVRational{1, RecordingFormat::kSoundRate};
@@ -147,24 +157,24 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
         a->codec_type = AVMEDIA_TYPE_AUDIO;
         a->codec_id = AV_CODEC_ID_PCM_U8;
         a->sample_rate = RecordingFormat::kSoundRate;
-        av_channel_layout_default(&a->ch_layout, 1);
+        av.av_channel_layout_default(&a->ch_layout, 1);
         a->bits_per_coded_sample = 8;
         a->block_align = 1;
         a->bit_rate = std::int64_t{RecordingFormat::kSoundRate} * 8;
     }
 
     for (const auto& [key, value] : layout.tags)
-        av_dict_set(&m.format->metadata, key.toUtf8().constData(), value.toUtf8().constData(), 0);
+        av.av_dict_set(&m.format->metadata, key.toUtf8().constData(), value.toUtf8().constData(), 0);
 
     AVDictionary* options = nullptr;
     // Matroska's per-element CRC-32 would cost more than all the copying; the
     // manifest's SHA-256 covers the whole clip instead.
     if (layout.container == ClipContainer::Matroska)
-        av_dict_set(&options, "write_crc32", "0", 0);
-    const int written = avformat_write_header(m.format, &options);
-    av_dict_free(&options);
+        av.av_dict_set(&options, "write_crc32", "0", 0);
+    const int written = av.avformat_write_header(m.format, &options);
+    av.av_dict_free(&options);
     check(written);
-    m.packet = av_packet_alloc();
+    m.packet = av.av_packet_alloc();
     if (!m.packet)
         fail();
 }
@@ -187,8 +197,9 @@ void ClipWriter::writeSound(const std::uint8_t* samples, std::size_t count, std:
 void ClipWriter::finish()
 {
     Muxer& m = *muxer_;
-    check(av_write_trailer(m.format));
-    avio_flush(m.io);
+    const FfmpegLibrary& av = m.av;
+    check(av.av_write_trailer(m.format));
+    av.avio_flush(m.io);
     if (m.io->error < 0)
         fail();
 }

@@ -1,0 +1,70 @@
+#include "export/FfmpegLibrary.h"
+
+#include <dlfcn.h>
+#include <optional>
+
+namespace {
+
+// The sonames of the major versions the headers describe, e.g. "libavformat.so.59".
+#define KVR_SONAME(name, major) "lib" name ".so." AV_STRINGIFY(major)
+constexpr const char* kAvformat = KVR_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR);
+constexpr const char* kAvcodec = KVR_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR);
+constexpr const char* kAvutil = KVR_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR);
+#undef KVR_SONAME
+
+// A library opened for the rest of the run: a written clip may be followed
+// by another.
+class SharedLibrary {
+public:
+    explicit SharedLibrary(const char* soname) : handle_(::dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
+
+    template <typename Function>
+    bool find(Function& function, const char* name) const
+    {
+        void* symbol = handle_ ? ::dlsym(handle_, name) : nullptr;
+        function = reinterpret_cast<Function>(symbol);
+        return symbol != nullptr;
+    }
+
+private:
+    void* handle_;
+};
+
+std::optional<FfmpegLibrary> load()
+{
+    const SharedLibrary format(kAvformat), codec(kAvcodec), util(kAvutil);
+    FfmpegLibrary f{};
+    bool found = true;
+#define KVR_FIND(library, name) found = library.find(f.name, #name) && found
+    KVR_FIND(format, avformat_alloc_output_context2);
+    KVR_FIND(format, avformat_new_stream);
+    KVR_FIND(format, avformat_write_header);
+    KVR_FIND(format, av_interleaved_write_frame);
+    KVR_FIND(format, av_write_trailer);
+    KVR_FIND(format, avformat_free_context);
+    KVR_FIND(format, avio_alloc_context);
+    KVR_FIND(format, avio_context_free);
+    KVR_FIND(format, avio_flush);
+    KVR_FIND(codec, av_packet_alloc);
+    KVR_FIND(codec, av_packet_free);
+    KVR_FIND(codec, av_new_packet);
+    KVR_FIND(codec, av_packet_rescale_ts);
+    KVR_FIND(util, av_malloc);
+    KVR_FIND(util, av_free);
+    KVR_FIND(util, av_freep);
+    KVR_FIND(util, av_dict_set);
+    KVR_FIND(util, av_dict_free);
+    KVR_FIND(util, av_channel_layout_default);
+#undef KVR_FIND
+    if (!found)
+        return std::nullopt;
+    return f;
+}
+
+} // namespace
+
+const FfmpegLibrary* ffmpegLibrary()
+{
+    static const std::optional<FfmpegLibrary> library = load();
+    return library ? &*library : nullptr;
+}
