@@ -161,9 +161,7 @@ void VideoPlayer::onFrameReady(FrameReadyEvent& event)
         return; // a picture of a recording that is no longer open
     frameReceived_ = true;
     if (event.image) {
-        currentImage_ = std::move(event.image);
-        shownPicture_ = std::move(event.shown);
-        shownPictureGamma_ = event.shownGamma;
+        picture_ = {std::move(event.image), std::move(event.shown), event.shownGamma};
         shownFrame_ = event.index;
     }
     listener_.pictureChanged();
@@ -283,8 +281,7 @@ void VideoPlayer::close()
     continuePending_ = false;
     info_.reset();
     folder_.clear();
-    currentImage_.reset();
-    shownPicture_ = QImage();
+    picture_ = {};
     shownFrame_ = -1;
     loader_->closeRecording(); // when the archive stays busy it stays open until the next open
 }
@@ -297,12 +294,10 @@ bool VideoPlayer::openEntry(int index)
     // A prepared recording opens without a pause: the last picture stays
     // until the first one of the new recording is decoded.
     std::unique_ptr<PreparedRecording> prepared = preparer_.take(*path);
-    std::unique_ptr<Image> lastPicture = prepared ? std::move(currentImage_) : nullptr;
-    QImage lastShown = prepared ? std::move(shownPicture_) : QImage();
+    Picture lastPicture = prepared ? std::move(picture_) : Picture{};
     dataFilePath_ = *path;
     close();
-    currentImage_ = std::move(lastPicture);
-    shownPicture_ = std::move(lastShown);
+    picture_ = std::move(lastPicture);
     if (!prepared)
         listener_.pictureChanged();
     listener_.refreshPlaybackDisplay();
@@ -325,13 +320,11 @@ bool VideoPlayer::openEntry(int index)
             loader_->openRecording(*path, *this);
         }
     } catch (const VideoArchiveException&) {
-        currentImage_.reset();
-        shownPicture_ = QImage();
+        picture_ = {};
         listener_.pictureChanged();
         return false;
     } catch (const Exception& e) {
-        currentImage_.reset();
-        shownPicture_ = QImage();
+        picture_ = {};
         listener_.pictureChanged();
         rethrowAsBase(e);
     }

@@ -94,13 +94,13 @@ public:
     GammaCorrection& gamma() { return gamma_; }
     const GammaCorrection& gamma() const { return gamma_; }
     WaveAudioPlayer& sound() { return *sound_; }
-    const Image* currentImage() const { return currentImage_.get(); }
+    const Image* currentImage() const { return picture_.image.get(); }
     // currentImage() as the view paints it (ShownPictureWriter), made by the
     // loader's worker in its decoding pass; null when there is none made with
     // the brightness now in force, and the view makes its own.
     const QImage* shownPicture() const
     {
-        return !shownPicture_.isNull() && shownPictureGamma_ == gamma_.gamma() ? &shownPicture_ : nullptr;
+        return !picture_.shown.isNull() && picture_.shownGamma == gamma_.gamma() ? &picture_.shown : nullptr;
     }
     // The frame whose picture is there to show, -1 without one (or while
     // the previous recording's last picture stays after taking over a
@@ -147,9 +147,14 @@ private:
     std::unique_ptr<IVideoInfo> info_;
     QString folder_;
     QString dataFilePath_;
-    std::unique_ptr<Image> currentImage_;
-    QImage shownPicture_;            // currentImage_ as shown, or null
-    double shownPictureGamma_ = 0.0; // the brightness it was made with
+    // The picture there to show, and the same as the view paints it when the
+    // loader's worker made that too: they come, stay and go together.
+    struct Picture {
+        std::unique_ptr<Image> image;
+        QImage shown;            // null when none was made
+        double shownGamma = 0.0; // the brightness `shown` was made with
+    };
+    Picture picture_;
     int shownFrame_ = -1;
     GammaCorrection gamma_;
     bool loading_ = false;
