@@ -64,12 +64,11 @@ void ArchivePreparer::discard()
 
 std::unique_ptr<PreparedRecording> ArchivePreparer::take(const QString& path)
 {
-    std::unique_ptr<PreparedRecording> prepared;
+    std::unique_ptr<PreparedRecording> prepared, another; // both freed outside the lock
     {
         std::lock_guard state(stateMutex_);
-        if (path == path_)
-            prepared = std::move(ready_);
-        dropLocked();
+        const bool asked = path == path_;
+        (asked ? prepared : another) = dropLocked();
     }
     // Rewritten, truncated or replaced since: indexed again by the caller.
     if (prepared && stampOf(path) != prepared->stamp)
