@@ -43,6 +43,7 @@ struct ReadoutTexts {
     QString time; // "%02d:%02d:%02d"
 
     static ReadoutTexts of(std::int64_t seconds);
+    bool operator==(const ReadoutTexts&) const = default;
 };
 
 // The date and time readout at the top of the right column. Every paint
@@ -70,11 +71,7 @@ private:
     struct Readout {
         bool informationMissing = false;
         ReadoutTexts texts;
-        bool operator==(const Readout& other) const
-        {
-            return informationMissing == other.informationMissing && texts.date == other.texts.date
-                && texts.time == other.texts.time;
-        }
+        bool operator==(const Readout&) const = default;
     };
 
     Readout readout() const;
