@@ -32,30 +32,12 @@ private:
 
 std::optional<FfmpegLibrary> load()
 {
-    const SharedLibrary format(kAvformat), codec(kAvcodec), util(kAvutil);
+    const SharedLibrary avformat(kAvformat), avcodec(kAvcodec), avutil(kAvutil);
     FfmpegLibrary f{};
     bool found = true;
-#define KVR_FIND(library, name) found = library.find(f.name, #name) && found
-    KVR_FIND(format, avformat_alloc_output_context2);
-    KVR_FIND(format, avformat_new_stream);
-    KVR_FIND(format, avformat_write_header);
-    KVR_FIND(format, av_interleaved_write_frame);
-    KVR_FIND(format, av_write_trailer);
-    KVR_FIND(format, avformat_free_context);
-    KVR_FIND(format, avio_alloc_context);
-    KVR_FIND(format, avio_context_free);
-    KVR_FIND(format, avio_flush);
-    KVR_FIND(codec, av_packet_alloc);
-    KVR_FIND(codec, av_packet_free);
-    KVR_FIND(codec, av_new_packet);
-    KVR_FIND(codec, av_packet_rescale_ts);
-    KVR_FIND(util, av_malloc);
-    KVR_FIND(util, av_free);
-    KVR_FIND(util, av_freep);
-    KVR_FIND(util, av_dict_set);
-    KVR_FIND(util, av_dict_free);
-    KVR_FIND(util, av_channel_layout_default);
-#undef KVR_FIND
+#define KVR_FFMPEG_FIND(library, name) found = library.find(f.name, #name) && found;
+    KVR_FFMPEG_CALLS(KVR_FFMPEG_FIND)
+#undef KVR_FFMPEG_FIND
     if (!found)
         return std::nullopt;
     return f;

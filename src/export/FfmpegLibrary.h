@@ -6,30 +6,35 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
-// The FFmpeg calls clips are written with, looked up in the libraries when
-// the first clip is written rather than linked: the libraries pull in well
-// over a hundred others, which every start of the viewer and of kvr-tool
-// would otherwise load.
+// Every FFmpeg call clips are written with, and the library it lives in.
+#define KVR_FFMPEG_CALLS(X)                                                                                            \
+    X(avformat, avformat_alloc_output_context2)                                                                        \
+    X(avformat, avformat_new_stream)                                                                                   \
+    X(avformat, avformat_write_header)                                                                                 \
+    X(avformat, av_interleaved_write_frame)                                                                            \
+    X(avformat, av_write_trailer)                                                                                      \
+    X(avformat, avformat_free_context)                                                                                 \
+    X(avformat, avio_alloc_context)                                                                                    \
+    X(avformat, avio_context_free)                                                                                     \
+    X(avformat, avio_flush)                                                                                            \
+    X(avcodec, av_packet_alloc)                                                                                        \
+    X(avcodec, av_packet_free)                                                                                         \
+    X(avcodec, av_new_packet)                                                                                          \
+    X(avcodec, av_packet_rescale_ts)                                                                                   \
+    X(avutil, av_malloc)                                                                                               \
+    X(avutil, av_free)                                                                                                 \
+    X(avutil, av_freep)                                                                                                \
+    X(avutil, av_dict_set)                                                                                             \
+    X(avutil, av_dict_free)                                                                                            \
+    X(avutil, av_channel_layout_default)
+
+// Those calls, looked up in the libraries when the first clip is written
+// rather than linked: the libraries pull in well over a hundred others, which
+// every start of the viewer and of kvr-tool would otherwise load.
 struct FfmpegLibrary {
-    decltype(&::avformat_alloc_output_context2) avformat_alloc_output_context2;
-    decltype(&::avformat_new_stream) avformat_new_stream;
-    decltype(&::avformat_write_header) avformat_write_header;
-    decltype(&::av_interleaved_write_frame) av_interleaved_write_frame;
-    decltype(&::av_write_trailer) av_write_trailer;
-    decltype(&::avformat_free_context) avformat_free_context;
-    decltype(&::avio_alloc_context) avio_alloc_context;
-    decltype(&::avio_context_free) avio_context_free;
-    decltype(&::avio_flush) avio_flush;
-    decltype(&::av_packet_alloc) av_packet_alloc;
-    decltype(&::av_packet_free) av_packet_free;
-    decltype(&::av_new_packet) av_new_packet;
-    decltype(&::av_packet_rescale_ts) av_packet_rescale_ts;
-    decltype(&::av_malloc) av_malloc;
-    decltype(&::av_free) av_free;
-    decltype(&::av_freep) av_freep;
-    decltype(&::av_dict_set) av_dict_set;
-    decltype(&::av_dict_free) av_dict_free;
-    decltype(&::av_channel_layout_default) av_channel_layout_default;
+#define KVR_FFMPEG_POINTER(library, name) decltype(&::name) name;
+    KVR_FFMPEG_CALLS(KVR_FFMPEG_POINTER)
+#undef KVR_FFMPEG_POINTER
 };
 
 // The libraries of the major versions this program was built against, loaded
