@@ -59,12 +59,9 @@ int main(int argc, char** argv)
     writeDemoRecording(path, plan);
 
     SyncProbe probe;
-    auto* player = new VideoPlayer(probe);
-    VideoView view(nullptr, *player);
+    ViewedPlayer viewed(probe);
+    VideoPlayer* player = &viewed.player();
     probe.player = player;
-    probe.view = &view;
-    view.resize(640, 480);
-    view.show();
     if (!player->openEntry(player->setSingleFile(path))) {
         std::fputs("cannot open the recording\n", stderr);
         return 1;
@@ -94,8 +91,6 @@ int main(int argc, char** argv)
     std::printf("ticks measured: %d\n", probe.ticks);
     std::printf("picture vs sound: worst %d frames, %d ticks beyond +-1\n", probe.worst, probe.outside);
     std::printf("playback ended %.0f ms after the sound's end\n", static_cast<double>(stoppedAt) - soundEndAt);
-    probe.view = nullptr;
-    delete player;
     QFile::remove(path);
     return probe.outside == 0 && stoppedAt >= 0 ? 0 : 1;
 }

@@ -99,12 +99,9 @@ int main(int argc, char** argv)
     const QString first = writeDrive();
 
     GapProbe probe;
-    auto* player = new VideoPlayer(probe);
-    VideoView view(nullptr, *player);
+    ViewedPlayer viewed(probe);
+    VideoPlayer* player = &viewed.player();
     probe.player = player;
-    probe.view = &view;
-    view.resize(640, 480);
-    view.show();
     if (player->loadCatalogue(first) != 0 || player->entryCount() != 2 || !player->openEntry(0)) {
         std::fputs("cannot open the drive\n", stderr);
         return 1;
@@ -123,8 +120,6 @@ int main(int argc, char** argv)
     QTimer::singleShot(60'000, &app, &QApplication::quit);
     app.exec();
 
-    probe.view = nullptr;
-    delete player;
     if (probe.firstOfNext < 0) {
         std::fputs("the next file never showed a picture\n", stderr);
         return 1;
