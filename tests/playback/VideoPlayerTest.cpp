@@ -2,10 +2,12 @@
 
 #include "imaging/ImageCodecs.h"
 #include "playback/FakeWaveOutDevice.h"
-#include "playback/IPlayerListener.h"
+#include "playback/ListenerSpy.h"
 #include "playback/SoundEvents.h"
 #include "recording/VideoInfo.h"
+#include "resources/ResourceIds.h"
 #include "support/EventLoop.h"
+#include "text/TextTable.h"
 #include "support/RecordingFixtures.h"
 #include "support/TempDir.h"
 
@@ -19,45 +21,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Stands in for the main window: remembers what the player told it. The
-// end of a file counts as a request for the next file; it must never arrive
-// while the player is still inside the tick that found the end.
-class ListenerSpy : public IPlayerListener {
-public:
-    void refreshPlaybackDisplay() override { ++refreshes; }
-    void pictureChanged() override
-    {
-        ++pictures;
-        withPicture.push_back(player && player->currentImage());
-    }
-    void showLoadingProgress(int percent) override { progress.push_back(percent); }
-    void setLoading(bool loading) override { loadingCalls.push_back(loading); }
-    void recordingDisplaysChanged() override { ++displayResets; }
-    void showWarning(const QString& text) override { warnings.push_back(text); }
-    void endOfFileReached() override
-    {
-        adjacentFiles.push_back(false);
-        EXPECT_FALSE(insideTick) << "the next file is asked for from inside the tick";
-    }
-    void folderMissing() override
-    {
-        ++folderMissings;
-        EXPECT_EQ(player->state(), VideoPlayer::Closed) << "closed before it tells";
-    }
-
-    VideoPlayer* player = nullptr;
-    bool insideTick = false;
-    int refreshes = 0;
-    int pictures = 0;
-    int folderMissings = 0;
-    int displayResets = 0;
-    std::vector<int> progress;
-    std::vector<QString> warnings;
-    std::vector<bool> adjacentFiles;
-    std::vector<bool> loadingCalls;
-    std::vector<bool> withPicture; // at each pictureChanged: was there a picture to show
-};
 
 struct RecordingPlan {
     int frames = 10;
@@ -116,9 +79,7 @@ protected:
     void tick()
     {
         QEvent tickEvent(LoaderEvent::Tick);
-        host.insideTick = true;
         QCoreApplication::sendEvent(player.get(), &tickEvent);
-        host.insideTick = false;
     }
 
     // The device reports this much sound as heard.
@@ -227,8 +188,11 @@ TEST_F(VideoPlayerTest, RemovedCardClosesEverythingAndTellsOnce)
     ASSERT_TRUE(QDir(dir.file("card")).removeRecursively());
     player->seek(5);
     player->seek(2);
-    EXPECT_EQ(host.folderMissings, 1);
     EXPECT_EQ(player->state(), VideoPlayer::Closed);
+    EXPECT_EQ(host.folderMissings, 0) << "told from an event of its own, not inside the seek";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(host.folderMissings, 1);
 }
 
 TEST_F(VideoPlayerTest, PreviousDateOpensEachEntryOnceAndRaisesOnlyWhenNothingOpens)
@@ -333,6 +297,27 @@ protected:
     {
         return [count](const QString& path) { writeRecording(path, {count, true, {2026, 11, 20, 8, 1, 0}}); };
     }
+};
+
+// Temporary files go to `folder` while it lives.
+class TemporaryFolderOverride {
+public:
+    explicit TemporaryFolderOverride(const QString& folder) : previous_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryFolderOverride()
+    {
+        if (previous_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous_);
+    }
+    TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+    TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+private:
+    const QByteArray previous_;
 };
 
 // Same bytes count and modification time as before: the file looks unchanged.
@@ -446,4 +431,29 @@ TEST_F(ContinuationTest, StepsOpensAndClosesDuringPreparationAreSafe)
 
     player->openEntry(0);
     player->playFrom(0); // the player goes while it indexes
+}
+
+// A warning found while a file is read (here: no room for its sound) is told
+// once the open has returned, for a file read then and for one prepared
+// while the file before it played alike.
+TEST_F(ContinuationTest, WarningsFoundWhileReadingComeOnceTheOpenHasReturned)
+{
+    const TemporaryFolderOverride noTemporaryFolder(dir.file("no-such-folder"));
+    const QString noSound = resourceText(TextId::SoundRestoreFailed);
+
+    QDir(dir.path()).mkdir("drive");
+    writeRecording(dir.file("drive/0001_001.DAT"), {5, true, {2026, 11, 20, 8, 0, 0}});
+    frames(7)(dir.file("drive/0001_002.DAT"));
+    ASSERT_TRUE(player->openEntry(player->loadCatalogue(dir.file("drive/0001_001.DAT"))));
+    EXPECT_TRUE(host.warnings.empty()) << "not from inside the open";
+    ASSERT_TRUE(processUntil([&] { return !host.warnings.empty(); }));
+    EXPECT_EQ(host.warnings, std::vector<QString>{noSound});
+
+    player->playFrom(0);
+    ASSERT_TRUE(processUntil([&] { return player->nextEntryPreparation() == Preparation::Ready; }));
+    host.warnings.clear();
+    ASSERT_EQ(player->stepFile(false), VideoPlayer::Step::Opened);
+    EXPECT_TRUE(host.warnings.empty()) << "not from inside the step";
+    ASSERT_TRUE(processUntil([&] { return !host.warnings.empty(); }));
+    EXPECT_EQ(host.warnings, std::vector<QString>{noSound});
 }
