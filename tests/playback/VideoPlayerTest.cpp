@@ -7,6 +7,7 @@
 #include "recording/VideoInfo.h"
 #include "resources/ResourceIds.h"
 #include "support/EventLoop.h"
+#include "support/GridRecording.h"
 #include "text/TextTable.h"
 #include "support/RecordingFixtures.h"
 #include "support/TempDir.h"
@@ -28,26 +29,18 @@ struct RecordingPlan {
     RecordingFormat::LocalDateTime start{2026, 11, 20, 8, 0, 0};
 };
 
-// Pictures of distinct widths (frame i is 16 + i pixels wide), one second of
-// sound per 28 frames.
+// Pictures of distinct widths (frame i is 16 + i pixels wide), frame 3
+// marked, and the sound the pictures play for.
 void writeRecording(const QString& path, const RecordingPlan& plan)
 {
-    RecordingWriter writer({plan.start, 0, 7});
-    for (int i = 0; i < plan.frames; ++i) {
-        RecordingWriter::PictureFields fields;
-        fields.counter = static_cast<std::uint32_t>(10'000 + std::ceil(i * 1000.0 / 28));
-        fields.dateTime = plan.start;
-        fields.event = i == 3;
-        writer.addPicture(encodeJpeg(*Image::create(16 + i, 12), 70), fields);
-    }
-    if (plan.sound) {
-        const int bytes = plan.frames * 13183 / 28;
-        for (int at = 0; at < bytes; at += 4096) {
-            const std::vector<std::uint8_t> samples(static_cast<std::size_t>(std::min(4096, bytes - at)), 0x90);
-            writer.addSound(static_cast<std::uint32_t>(10'000 + at * 1000.0 / 13183), samples);
-        }
-    }
-    writer.save(path);
+    fixture::GridRecording recording;
+    recording.pictures = plan.frames;
+    recording.header = {plan.start, 0, 7};
+    recording.firstCounter = 10'000;
+    recording.jpeg = [](int i) { return encodeJpeg(*Image::create(16 + i, 12), 70); };
+    recording.marked = {3};
+    recording.sound = plan.sound;
+    recording.save(path);
 }
 
 class VideoPlayerTest : public ::testing::Test {
