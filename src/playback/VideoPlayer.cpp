@@ -282,8 +282,7 @@ void VideoPlayer::beginEntry(const QString& path, int index, bool keepPicture)
     Picture lastPicture = keepPicture ? std::move(picture_) : Picture{};
     dataFilePath_ = path;
     close();
-    folderMissingPending_ = false; // what is opened now makes older notices moot
-    pendingWarnings_.clear();
+    pendingWarnings_.clear(); // about the file before
     picture_ = std::move(lastPicture);
     if (!keepPicture)
         listener_.pictureChanged();
@@ -299,6 +298,7 @@ void VideoPlayer::beginEntry(const QString& path, int index, bool keepPicture)
 
 void VideoPlayer::startRecording(bool freshlyRead, QStringList warnings)
 {
+    folderMissingPending_ = false; // a recording opened since: the vanished folder is old news
     info_ = loader_->createVideoInfo();
     info_->buildEventFrames();
     if (freshlyRead)
