@@ -1,6 +1,8 @@
 #include "playback/VideoPlayer.h"
 
 #include "imaging/ImageCodecs.h"
+#include "errors/Exception.h"
+#include "errors/FatalError.h"
 #include "playback/FakeWaveOutDevice.h"
 #include "playback/ListenerSpy.h"
 #include "playback/SoundEvents.h"
@@ -449,4 +451,66 @@ TEST_F(ContinuationTest, WarningsFoundWhileReadingComeOnceTheOpenHasReturned)
     EXPECT_TRUE(host.warnings.empty()) << "not from inside the step";
     ASSERT_TRUE(processUntil([&] { return !host.warnings.empty(); }));
     EXPECT_EQ(host.warnings, std::vector<QString>{noSound});
+}
+
+namespace {
+
+// A sound output whose play position can stop being read.
+class FailingDevice : public FakeWaveOutDevice {
+public:
+    std::optional<std::uint64_t> bytesPlayed() const override
+    {
+        if (fail)
+            throw WaveAudioException(QStringLiteral("lost"));
+        return FakeWaveOutDevice::bytesPlayed();
+    }
+    bool fail = false;
+};
+
+// Sees the failures posted to the application object.
+class PostedFailures : public QObject {
+public:
+    PostedFailures() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PostedFailures() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != FatalErrorEvent::kType)
+            return false;
+        ++count;
+        return true;
+    }
+    int count = 0;
+};
+
+int gFailuresHandled = 0;
+
+} // namespace
+
+// The engine handles no failure inside its own event (the guard stops the
+// program and shows a box): it posts it, as its workers do.
+TEST(VideoPlayerFailureTest, AFailureInsideItsOwnEventIsPostedNotHandledThere)
+{
+    ensureCoreApplication();
+    TempDir dir;
+    ListenerSpy host;
+    auto device = std::make_unique<FailingDevice>();
+    FailingDevice& sound = *device;
+    VideoPlayer player(host, std::move(device));
+    host.player = &player;
+    writeRecording(dir.file("clip.avi"), {});
+    ASSERT_TRUE(player.openEntry(player.setSingleFile(dir.file("clip.avi"))));
+    ASSERT_TRUE(processUntil([&] { return player.currentImage() != nullptr; }));
+    player.playFrom(0);
+
+    gFailuresHandled = 0;
+    const FatalErrorHandler previous = setFatalErrorHandler([](std::exception_ptr) { ++gFailuresHandled; });
+    PostedFailures posted;
+    sound.fail = true;
+    QEvent tick(LoaderEvent::Tick);
+    QCoreApplication::sendEvent(&player, &tick);
+    EXPECT_EQ(gFailuresHandled, 0) << "handled inside the engine's event";
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), FatalErrorEvent::kType);
+    EXPECT_EQ(posted.count, 1);
+    sound.fail = false;
+    setFatalErrorHandler(previous);
 }
