@@ -306,3 +306,22 @@ TEST_F(NavigationTest, ExitWithARecordingOpenAsks)
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(boxes.shown.size(), 2u);
 }
+
+// What start-up's fatal-error guard stops before its message: playback and
+// the start logo's timer.
+TEST_F(NavigationTest, EmergencyStopPausesPlaybackAndStopsTheStartLogo)
+{
+    ManualTimers timers;
+    CardFolder card(1);
+    TestWindow window;
+    window.clientArea()->showStartLogo();
+    Animation* logo = window.clientArea()->startLogo();
+    ASSERT_TRUE(timers.isActive(*logo, 0));
+    window.emergencyStop();
+    EXPECT_FALSE(timers.isActive(*logo, 0));
+
+    window.opening().openData(card.path(1), false);
+    ASSERT_EQ(window.player()->state(), VideoPlayer::Playing);
+    window.emergencyStop();
+    EXPECT_EQ(window.player()->state(), VideoPlayer::Paused);
+}
