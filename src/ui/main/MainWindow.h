@@ -18,9 +18,9 @@ class RecordingOpening;
 
 // The program's only top-level window: the frame around the client area
 // (ClientLayout: the panels and where they sit), the menu and its commands,
-// the title, closing and dropped files. It owns the player (the engine) and
-// hears from it as its listener, handing opening and stepping to
-// RecordingOpening and the displays to the client area.
+// closing and dropped files. It owns the player (the engine) and hears from it
+// as its listener, handing opening, stepping and the title to RecordingOpening
+// and the displays to the client area.
 class MainWindow : public Window, public IPlayerListener {
 public:
     enum Command {
