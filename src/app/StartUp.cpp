@@ -5,6 +5,7 @@
 #include "app/TerminationSignals.h"
 #include "errors/Exception.h"
 #include "errors/FatalError.h"
+#include "resources/ProgramVersion.h"
 #include "text/TextTable.h"
 #include "ui/framework/ErrorRouter.h"
 #include "ui/framework/MessageBox.h"
@@ -12,10 +13,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 #include <cwchar>
 #include <malloc.h>
 #include <sys/utsname.h>
@@ -73,9 +76,26 @@ protected:
 
 int runViewer(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const ViewerCommandLine commandLine = parseViewerCommandLine(arguments, QDir::currentPath());
+    switch (commandLine.action) {
+    case ViewerCommandLine::Action::Help:
+        std::fputs(viewerUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    case ViewerCommandLine::Action::Version:
+        std::printf("kvr-viewer %s\n", ProgramVersion::kText);
+        return 0;
+    case ViewerCommandLine::Action::Refused:
+        std::fputs(viewerUsage().toLocal8Bit().constData(), stderr);
+        return kExitUsage;
+    case ViewerCommandLine::Action::Run:
+        break;
+    }
+
     keepFreedPicturesInTheHeap();
     Application app(argc, argv);
-    const std::optional<QString> startFile = startFileArgument(app.arguments(), QDir::currentPath());
     ::chdir("/"); // hold no folder of the card open
     app.setQuitOnLastWindowClosed(true);
     // Qt's own dialogs (the file chooser) in Japanese, like the rest.
@@ -97,7 +117,8 @@ int runViewer(int argc, char** argv)
         mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         mainWindow->show();
         mainWindow->showStartLogo();
-        if (startFile) // once the window is on screen, as if chosen in the open dialog
+        // Once the window is on screen, as if chosen in the open dialog.
+        if (const std::optional<QString>& startFile = commandLine.startFile)
             QTimer::singleShot(0, mainWindow.data(), [window = mainWindow.data(), path = *startFile] {
                 routeErrorsVoid([&] { window->openFile(path); });
             });
