@@ -65,14 +65,19 @@ void JsonWriter::quoted(const std::string& utf8)
     out_ += '"';
 }
 
-JsonWriter& JsonWriter::beginObject(const char* name)
+void JsonWriter::beginContainer(const char* name, char open)
 {
     if (name)
         key(name);
     beginElement();
-    out_ += '{';
+    out_ += open;
     ++depth_;
     needComma_ = false;
+}
+
+JsonWriter& JsonWriter::beginObject(const char* name)
+{
+    beginContainer(name, '{');
     return *this;
 }
 
@@ -84,12 +89,7 @@ JsonWriter& JsonWriter::endObject()
 
 JsonWriter& JsonWriter::beginArray(const char* name)
 {
-    if (name)
-        key(name);
-    beginElement();
-    out_ += '[';
-    ++depth_;
-    needComma_ = false;
+    beginContainer(name, '[');
     return *this;
 }
 

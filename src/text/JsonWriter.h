@@ -33,6 +33,7 @@ public:
 
 private:
     void beginElement();
+    void beginContainer(const char* key, char open);
     void endContainer(char close);
     void newLine();
     void scalar(const std::string& text);

@@ -9,17 +9,15 @@
 
 int frameCommand(const QStringList& arguments)
 {
-    if (arguments.size() != 3)
-        return kExitUsage;
-    const std::optional<int> index = slotIndexArgument(arguments[1]);
-    if (!index)
+    const std::optional<SlotArguments> slot = slotArguments(arguments);
+    if (!slot)
         return kExitUsage;
     VideoArchive archive;
-    openRecording(archive, arguments[0]);
-    const std::unique_ptr<Image> image = archive.readFrame(*index);
+    openRecording(archive, slot->recording);
+    const std::unique_ptr<Image> image = archive.readFrame(slot->index);
     if (!image)
         return kExitNoPicture;
-    if (!toQImage(*image).save(arguments[2], "PNG"))
-        return cannotWrite(arguments[2]);
+    if (!toQImage(*image).save(slot->target, "PNG"))
+        return cannotWrite(slot->target);
     return kExitOk;
 }

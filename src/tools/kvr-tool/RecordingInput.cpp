@@ -9,9 +9,13 @@ void openRecording(VideoArchive& archive, const QString& path)
     archive.open(path, progress);
 }
 
-std::optional<int> slotIndexArgument(const QString& text)
+std::optional<SlotArguments> slotArguments(const QStringList& arguments)
 {
+    if (arguments.size() != 3)
+        return std::nullopt;
     bool ok = false;
-    const int index = text.toInt(&ok);
-    return ok ? std::optional(index) : std::nullopt;
+    const int index = arguments[1].toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return SlotArguments{arguments[0], index, arguments[2]};
 }

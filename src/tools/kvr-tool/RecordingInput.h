@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class VideoArchive;
@@ -9,5 +10,11 @@ class VideoArchive;
 // progress or questions; the reader's exception when it cannot be read.
 void openRecording(VideoArchive& archive, const QString& path);
 
-// A slot index given on the command line; nothing unless a whole number.
-std::optional<int> slotIndexArgument(const QString& text);
+// FILE INDEX OUT: what the commands that write one slot's picture take;
+// nothing unless there are three and INDEX is a whole number.
+struct SlotArguments {
+    QString recording;
+    int index;
+    QString target;
+};
+std::optional<SlotArguments> slotArguments(const QStringList& arguments);
