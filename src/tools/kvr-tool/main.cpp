@@ -59,8 +59,8 @@ constexpr ToolCommand kCommands[] = {
      restoreCommand},
 };
 
-constexpr char kExitCodes[] = "Exit codes: 0 done, 1 failed (the reason on stderr), 2 wrong arguments, "
-                                   "3 the slot has no picture.";
+constexpr char kExitCodes[] =
+    "Exit codes: 0 done, 1 failed (the reason on stderr), 2 wrong arguments, 3 the slot has no picture.";
 
 constexpr std::size_t kHelpWidth = 79;
 constexpr int kPurposeColumn = 13;
