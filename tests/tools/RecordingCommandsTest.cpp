@@ -1,10 +1,11 @@
-// kvr-tool's commands on a demo card it writes itself: what each prints and
-// writes, checked against the recording and with readers we did not write.
+// kvr-tool's commands on demo recordings: what each prints and writes,
+// checked against the recording and with readers we did not write.
 
 #include "ToolRun.h"
 
 #include "recording/RecordingFormat.h"
 #include "support/TempDir.h"
+#include "tools/demo/DemoRecording.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,18 +26,20 @@ namespace {
 
 class RecordingCommandsTest : public ::testing::Test {
 protected:
-    // One demo card for the whole suite: six recordings over two dates.
+    // A short drive with a hard stop, written once for the suite by the
+    // demo's writer: 2026-11-20 08:15:24, braking at 1 s.
     static void SetUpTestSuite()
     {
-        card_ = new TempDir;
-        const ToolRun demo = runTool({QStringLiteral("demo"), card_->path()});
-        ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
-        written_ = QString::fromUtf8(demo.out).split('\n', Qt::SkipEmptyParts);
+        folder_ = new TempDir;
+        DemoDrivePlan plan;
+        plan.start = {2026, 11, 20, 8, 15, 24};
+        plan.seconds = 3;
+        plan.brakingAtSecond = 1;
+        writeDemoRecording(braking(), plan);
     }
-    static void TearDownTestSuite() { delete card_; }
+    static void TearDownTestSuite() { delete folder_; }
 
-    // The recording with the hard stop: 2026-11-20 08:15:24, braking at 12 s.
-    static QString braking() { return card_->file(QStringLiteral("0001_002.DAT")); }
+    static QString braking() { return folder_->file(QStringLiteral("0001_002.DAT")); }
 
     static QJsonObject json(const QByteArray& text)
     {
@@ -64,8 +68,7 @@ protected:
 
     TempDir out;
 
-    static inline TempDir* card_ = nullptr;
-    static inline QStringList written_;
+    static inline TempDir* folder_ = nullptr;
 };
 
 QByteArray readAll(const QString& path)
@@ -78,12 +81,16 @@ QByteArray readAll(const QString& path)
 
 TEST_F(RecordingCommandsTest, DemoWritesACardThatScanListsInDateOrder)
 {
-    ASSERT_EQ(written_.size(), 6);
-    EXPECT_EQ(QDir(card_->path()).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name),
+    const QString card = out.file(QStringLiteral("card"));
+    const ToolRun demo = runTool({QStringLiteral("demo"), card});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+    const QStringList written = QString::fromUtf8(demo.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), 6);
+    EXPECT_EQ(QDir(card).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name),
               (QStringList{"0001_001.DAT", "0001_002.DAT", "0001_003.DAT", "0002_001.DAT", "0002_002.DAT",
                            "0002_003.DAT"}));
 
-    const ToolRun scan = runTool({QStringLiteral("scan"), written_[3]});
+    const ToolRun scan = runTool({QStringLiteral("scan"), written[3]});
     ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
     const QJsonObject listed = json(scan.out);
     EXPECT_EQ(listed[QStringLiteral("count")].toInt(), 6);
@@ -91,7 +98,7 @@ TEST_F(RecordingCommandsTest, DemoWritesACardThatScanListsInDateOrder)
     const QJsonArray entries = listed[QStringLiteral("entries")].toArray();
     ASSERT_EQ(entries.size(), 6);
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(entries[i][QStringLiteral("path")].toString(), written_[i]);
+        EXPECT_EQ(entries[i][QStringLiteral("path")].toString(), written[i]);
         if (i > 0) {
             EXPECT_LT(entries[i - 1][QStringLiteral("time")].toInteger(), entries[i][QStringLiteral("time")].toInteger());
         }
@@ -215,8 +222,8 @@ TEST_F(RecordingCommandsTest, ExportPrintsTheManifestAndAChecksumLineSha256sumAc
 
 TEST_F(RecordingCommandsTest, EndedByABrokenPipeItLeavesNoTemporaryFile)
 {
-    // The JSON of a recording is far larger than a pipe holds; the reader
-    // goes away after a few bytes.
+    // The JSON of a recording is far larger than the pipe, made as small as
+    // Linux allows, holds; the reader goes away after a few bytes.
     TempDir temporary;
     QProcessEnvironment environment = withoutDisplay();
     environment.insert(QStringLiteral("TMPDIR"), temporary.path());
@@ -232,6 +239,7 @@ TEST_F(RecordingCommandsTest, EndedByABrokenPipeItLeavesNoTemporaryFile)
 
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
+    ASSERT_GT(::fcntl(pipeEnds[1], F_SETPIPE_SZ, 4096), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
