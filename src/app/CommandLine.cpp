@@ -68,8 +68,7 @@ ViewerCommandLine parseViewerCommandLine(const QStringList& arguments, const QSt
             }
         }
     }
-    // Help and version are answered even after an unknown option.
-    if (line.action == Action::Refused)
+    if (line.action == Action::Refused) // nothing is opened
         line.startFile.reset();
     return line;
 }
