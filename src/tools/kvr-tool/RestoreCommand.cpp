@@ -1,9 +1,7 @@
 #include "Commands.h"
 #include "ToolOutput.h"
 
-#include "device/DeviceTexts.h"
 #include "restore/CardRestore.h"
-#include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
 #include <QFileInfo>
@@ -35,16 +33,16 @@ int restoreCommand(const QStringList& arguments)
             return kExitUsage;
     }
     if (!QFileInfo(request.cardFolder).isDir()) {
-        printLine(stderr, resourceText(DeviceText::FolderUnusable));
+        printLine(stderr, resourceText(TextId::FolderNotSelectable));
         return kExitFailure;
     }
 
     const QStringList failures = restoreCardFiles(request);
     if (failures.isEmpty()) {
-        printLine(stdout, resourceText(RestoreText::Restored));
+        printLine(stdout, resourceText(TextId::CardRestored));
         return kExitOk;
     }
-    printLine(stdout, resourceText(RestoreText::PartlyRestored));
+    printLine(stdout, resourceText(TextId::SomeFilesNotWritten));
     for (const QString& failure : failures)
         printLine(stderr, failure);
     return kExitFailure;

@@ -1,7 +1,6 @@
 #include "Commands.h"
 #include "ToolOutput.h"
 
-#include "device/DeviceTexts.h"
 #include "device/SettingsFile.h"
 #include "errors/Exception.h"
 #include "text/JsonWriter.h"
@@ -102,7 +101,7 @@ int report(Write write)
         printLine(stderr, e.message());
         return kExitFailure;
     }
-    printLine(stdout, resourceText(DeviceText::SettingsWritten));
+    printLine(stdout, resourceText(TextId::SettingsWritten));
     return kExitOk;
 }
 
