@@ -5,6 +5,7 @@
 #include "errors/Exception.h"
 #include "recording/VideoInfo.h"
 #include "recording/Catalogue.h"
+#include "recording/FileAccess.h"
 #include "restore/ui/RestoreCardCommand.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/about/HelpPage.h"
@@ -409,6 +410,14 @@ void MainWindow::openFile(const QString& path)
 {
     if (busy_)
         return;
+    // What cannot even be opened as a file (a folder, a FIFO, a file gone
+    // since) is refused before the recording watched is closed: it stays as
+    // it was, playing or paused, where it was, as after a step onto files
+    // that cannot be read.
+    if (player_->info() && !isOpenableRegularFile(path)) {
+        showMessageBox(this, resourceText(TextId::CannotReadData), TextId::CaptionWarning, MessageIcon::Warning);
+        return;
+    }
     if (player_->state() == VideoPlayer::Playing)
         player_->pause();
     openData(path, false);
