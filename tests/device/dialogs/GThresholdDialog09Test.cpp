@@ -3,6 +3,7 @@
 #include "device/SettingsFile.h"
 #include "device/dialogs/DeviceCommands.h"
 #include "device/dialogs/GThresholdDialog09.h"
+#include "tools/demo/DemoFirmwareReport.h"
 #include "ui/framework/DialogMutex.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,16 @@ TEST_F(GThresholdDialog09Test, ChoicesArePresetFromTheRecordersReport)
     }
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(chooser.prompts.front(), QString::fromUtf16(u"SDメモリーカードのドライブを選択してください。"));
+}
+
+// A new user's first settings dialog on the demo card: no warning, the
+// recorder's standard settings shown.
+TEST_F(GThresholdDialog09Test, TheDemoCardsReportIsReadWithoutAWarning)
+{
+    writeDemoFirmwareReport(card.path());
+    chooser.answers = {card.path()};
+    EXPECT_EQ(openAndLook(), (std::array<bool, 4>{false, true, true, false}));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(GThresholdDialog09Test, WithoutFirmwareReportTheDefaultsStayAndOkAsksForTheFolderAgain)
