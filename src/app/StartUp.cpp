@@ -5,6 +5,7 @@
 #include "app/TerminationSignals.h"
 #include "errors/Exception.h"
 #include "errors/FatalError.h"
+#include "loader/HeapPolicy.h"
 #include "text/TextTable.h"
 #include "ui/framework/ErrorRouter.h"
 #include "ui/framework/MessageBox.h"
@@ -17,7 +18,6 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cwchar>
-#include <malloc.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -39,19 +39,6 @@ SystemCheck checkOperatingSystem()
 }
 
 namespace {
-
-// Playback allocates and frees a picture or two of 1.2 MB 28 times a second
-// on the loader's worker. By default the heap hands such freed memory back to
-// the system as soon as two of them lie at its top, and every next picture
-// faults its pages in again, zeroed by the kernel. Kept up to this much, the
-// memory is reused as it is; larger blocks are mapped and unmapped as ever.
-constexpr int kHeapKeptBytes = 32 * 1024 * 1024;
-
-void keepFreedPicturesInTheHeap()
-{
-    ::mallopt(M_MMAP_THRESHOLD, kHeapKeptBytes);
-    ::mallopt(M_TRIM_THRESHOLD, 2 * kHeapKeptBytes);
-}
 
 // Failures posted from other threads reach the guard here.
 class Application : public QApplication {
