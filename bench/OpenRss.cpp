@@ -15,6 +15,7 @@
 #include "tools/demo/DemoRecording.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/RecordingOpening.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
         if (open % 2 == 1)
             openThroughTheDialog(window, card[static_cast<std::size_t>(open / 2) % card.size()]);
         else
-            window.openAdjacentFile(!player.hasAdjacentFile(false));
+            window.opening().openAdjacentFile(!player.hasAdjacentFile(false));
         waitForPicture(player);
         processEventsFor(playMs);
         if (open % kReportEvery == 0)

@@ -1,10 +1,10 @@
 #include "DeviceDialogTestKit.h"
 
 #include "device/SettingsFile.h"
-#include "device/dialogs/DeviceCommands.h"
-#include "device/dialogs/GThresholdDialog09.h"
 #include "tools/demo/DemoFirmwareReport.h"
 #include "ui/framework/DialogMutex.h"
+#include "ui/settings/DeviceCommands.h"
+#include "ui/settings/DeviceSettingsDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 namespace {
 
-using D = GThresholdDialog09;
+using D = DeviceSettingsDialog;
 
-class GThresholdDialog09Test : public DeviceDialogTest {
+class DeviceSettingsDialogTest : public DeviceDialogTest {
 protected:
     void writeFirmware(const QByteArray& records)
     {
@@ -37,7 +37,7 @@ protected:
 
 } // namespace
 
-TEST_F(GThresholdDialog09Test, ChoicesArePresetFromTheRecordersReport)
+TEST_F(DeviceSettingsDialogTest, ChoicesArePresetFromTheRecordersReport)
 {
     struct Case {
         const char* report;
@@ -61,7 +61,7 @@ TEST_F(GThresholdDialog09Test, ChoicesArePresetFromTheRecordersReport)
 
 // A new user's first settings dialog on the demo card: no warning, the
 // recorder's standard settings shown.
-TEST_F(GThresholdDialog09Test, TheDemoCardsReportIsReadWithoutAWarning)
+TEST_F(DeviceSettingsDialogTest, TheDemoCardsReportIsReadWithoutAWarning)
 {
     writeDemoFirmwareReport(card.path());
     chooser.answers = {card.path()};
@@ -69,7 +69,7 @@ TEST_F(GThresholdDialog09Test, TheDemoCardsReportIsReadWithoutAWarning)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(GThresholdDialog09Test, WithoutFirmwareReportTheDefaultsStayAndOkAsksForTheFolderAgain)
+TEST_F(DeviceSettingsDialogTest, WithoutFirmwareReportTheDefaultsStayAndOkAsksForTheFolderAgain)
 {
     chooser.answers = {card.path(), std::nullopt, card.path(), card.path()};
     boxes.answers = {MessageAnswer::Ok /*5019*/, MessageAnswer::Cancel /*5023*/, MessageAnswer::Ok /*5023*/};
@@ -101,7 +101,7 @@ TEST_F(GThresholdDialog09Test, WithoutFirmwareReportTheDefaultsStayAndOkAsksForT
               standardHeader() + recordBytes(KEY_BUZZER, {0x01}) + recordBytes(KEY_RECORDING_MODE, {0x00}));
 }
 
-TEST_F(GThresholdDialog09Test, OkWritesTheChoicesFirstAndKeepsTheCardsOtherSettings)
+TEST_F(DeviceSettingsDialogTest, OkWritesTheChoicesFirstAndKeepsTheCardsOtherSettings)
 {
     writeFirmware(recordBytes(KEY_BUZZER, {0x01}));
     const QByteArray others = recordBytes(KEY_DATE_TIME, {0x11, 0x03, 0x15, 0x08, 0x30}) +
@@ -120,7 +120,7 @@ TEST_F(GThresholdDialog09Test, OkWritesTheChoicesFirstAndKeepsTheCardsOtherSetti
     EXPECT_TRUE(attributes.isProtected(settingsFilePath(card.path())));
 }
 
-TEST_F(GThresholdDialog09Test, AFailedWriteWarnsKeepsTheOldFileAndStillRemembersTheFolder)
+TEST_F(DeviceSettingsDialogTest, AFailedWriteWarnsKeepsTheOldFileAndStillRemembersTheFolder)
 {
     writeFirmware(QByteArray());
     const QByteArray old = standardHeader() + recordBytes(KEY_SENSITIVITY_1, {0x00, 0x45});
@@ -141,7 +141,7 @@ TEST_F(GThresholdDialog09Test, AFailedWriteWarnsKeepsTheOldFileAndStillRemembers
     EXPECT_EQ(remembered, card.path());
 }
 
-TEST_F(GThresholdDialog09Test, AnotherInstanceHoldingTheMarkerOnlyWarns)
+TEST_F(DeviceSettingsDialogTest, AnotherInstanceHoldingTheMarkerOnlyWarns)
 {
     const DialogMutex otherInstance(QString::fromLatin1(DialogMutex::kSettingsName), nullptr);
     ASSERT_TRUE(otherInstance.isHeld());
