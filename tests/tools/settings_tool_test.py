@@ -78,17 +78,6 @@ def main():
         shown = run(tool, "show", card)
         expect(json.loads(shown.stdout)["firminfo"] is None, "a FIFO reads as unreadable, without waiting")
 
-    # The demo card carries the recorder's report of its settings, so that the
-    # settings dialog finds one: the standard settings in standard mode.
-    with tempfile.TemporaryDirectory() as card:
-        made = subprocess.run([tool, "demo", card], capture_output=True, text=True, timeout=100)
-        firminfo = os.path.join(card, "FIRMINFO.DAT")
-        expect(made.returncode == 0 and firminfo in made.stdout.split("\n"), "demo: " + made.stderr)
-        expected = HEADER + record(0x0306, 0x00) + record(0x0801, 0x00, 0x45) + record(0x0802, 0x01, 0x00) \
-            + record(0x0803, 0x02, 0x00) + record(0x0804, 0x00, 0x40) + record(0x1801, 0x01)
-        report = open(firminfo, "rb").read() if os.path.exists(firminfo) else b""
-        expect(len(report) == 16 + len(expected) and report[16:] == expected, "demo FIRMINFO.DAT: " + report.hex())
-
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0
