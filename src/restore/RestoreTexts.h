@@ -9,7 +9,6 @@
 namespace RestoreText {
 enum : std::uint16_t {
     NoArchive = TextId::DeviceProgramNotBundled,
-    CopyFailed = TextId::SomeFilesNotExtracted,
     CannotExtract = TextId::ExtractionFailed,
     SizeMismatch = TextId::SomeFilesFailedToExtract,
     RestoreQuestion = TextId::RestoreCardQuestion,
@@ -17,5 +16,10 @@ enum : std::uint16_t {
     Restored = TextId::CardRestored,
     PartlyRestored = TextId::SomeFilesNotWritten,
     ViewerName = TextId::CardProgramName,
+    ViewerNotCopied = TextId::ViewerNotCopied,
+    NameRefused = TextId::RestoreNameRefused,
+    NameRepeated = TextId::RestoreNameRepeated,
+    LinkInTheWay = TextId::RestoreLinkInTheWay,
+    NotRegularFile = TextId::RestoreNotRegularFile,
 };
 }

@@ -45,11 +45,11 @@ void restoreCard(QWidget* owner, QString& cardFolder)
         failures = restoreCardFiles({cardFolder, keep == MessageAnswer::No, std::nullopt,
                                      QCoreApplication::applicationFilePath()});
     }
-    // The summary alone: the failures' own texts are not shown.
+    // The summary, and below it what failed, with the file and the reason.
     if (failures.isEmpty())
         showMessageBox(owner, resourceText(RestoreText::Restored), TextId::CaptionInformation,
                        MessageIcon::Information);
     else
-        showMessageBox(owner, resourceText(RestoreText::PartlyRestored), TextId::CaptionWarning,
-                       MessageIcon::Warning);
+        showMessageBox(owner, (QStringList{resourceText(RestoreText::PartlyRestored)} + failures).join(u"\n\n"),
+                       TextId::CaptionWarning, MessageIcon::Warning);
 }
