@@ -144,11 +144,12 @@ StagedFile& CardTransaction::stage(const QString& relativePath, const QString& f
     const QString path = where.path + QChar('/') + name;
     checkTarget(where, name, path, failureText);
 
-    for (;;) {
+    // A name drawn twice is drawn again; a hundred times means something else is wrong.
+    for (int attempt = 0;; ++attempt) {
         QString temporary = temporaryName();
         const int fd = ::openat(where.fd.get(), native(temporary).constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST)
+        if (fd < 0 && errno == EEXIST && attempt < 100)
             continue;
         if (const int error = failureOf(fd < 0, CardWriteStep::Create)) {
             if (fd >= 0) {
@@ -310,7 +311,8 @@ void CardTransaction::undo()
     for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
         StagedFile& file = **it;
         const int fd = folders_[file.folder_]->fd.get();
-        file.fd_.close();
+        if (file.fd_.get() >= 0)
+            file.fd_.close();
         if (!file.inPlace_)
             ::unlinkat(fd, native(file.temporaryName_).constData(), 0);
         else if (file.displaced_)

@@ -2,11 +2,13 @@
 
 #include "text/SystemErrorText.h"
 
+#include <QDir>
+
 IOException restoreFailure(const QString& text, const QString& file, const QString& reason)
 {
-    QString message = text + QChar('\n') + file;
+    QString message = text + QChar('\n') + QDir::toNativeSeparators(file);
     if (!reason.isEmpty())
-        message += QStringLiteral(": ") + reason;
+        message += QChar('\n') + reason;
     return IOException(message);
 }
 

@@ -151,7 +151,7 @@ TEST_F(CabinetExtractorTest, HostileNamesWriteNothingAnywhere)
         const QByteArray cabinet = withName(buildCabinet({{"A.BIN", kA}, {QString::fromLatin1(placeholder), kB}}),
                                             placeholder, name);
         EXPECT_EQ(failureOf(cabinet, card), cabinetErrorText(CabinetError::TargetFile) + '\n' +
-                                                QString::fromLatin1(name) + ": " + resourceText(6250));
+                                                QString::fromLatin1(name) + '\n' + resourceText(6250));
         EXPECT_EQ(treeOf(dir.path()), (QStringList{"card", "card/SUB"}));
         EXPECT_EQ(QFileInfo::exists(outside), outsideExisted);
     }

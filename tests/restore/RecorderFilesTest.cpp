@@ -101,9 +101,9 @@ TEST_F(RecorderFilesTest, AFailedCopyKeepsTheEarlierOneAndLeavesNoPart)
     earlier.close();
 
     const QString missing = dir.file(QStringLiteral("no-such-program"));
-    EXPECT_EQ(copyFailure(missing), resourceText(6254) + '\n' + missing + ": " + systemErrorText(ENOENT));
+    EXPECT_EQ(copyFailure(missing), resourceText(6254) + '\n' + missing + '\n' + systemErrorText(ENOENT));
     // A program that cannot be read as a file (a folder) fails midway.
-    EXPECT_EQ(copyFailure(dir.path()), resourceText(6254) + '\n' + dir.path() + ": " + systemErrorText(EISDIR));
+    EXPECT_EQ(copyFailure(dir.path()), resourceText(6254) + '\n' + dir.path() + '\n' + systemErrorText(EISDIR));
     EXPECT_EQ(readAll(copy), QByteArray("earlier copy"));
     EXPECT_EQ(treeOf(card), QStringList{kViewerName});
 }

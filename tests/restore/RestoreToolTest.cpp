@@ -131,7 +131,7 @@ TEST_F(RestoreToolTest, ReportsWhatFailedAndWritesTheStandardSettings)
         runTool({QStringLiteral("restore"), card, QStringLiteral("--standard-settings"), QStringLiteral("--archive"), cabinet});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, resourceText(5064) + '\n');
-    EXPECT_EQ(run.err, resourceText(5035) + '\n' + card + "/SUB: " + systemErrorText(ENOTDIR) + '\n');
+    EXPECT_EQ(run.err, resourceText(5035) + '\n' + card + "/SUB\n" + systemErrorText(ENOTDIR) + '\n');
     EXPECT_EQ(treeOf(card), (QStringList{"DREC.INI", "SUB"}));
     EXPECT_EQ(readAll(drecIni).size(), 48);
 

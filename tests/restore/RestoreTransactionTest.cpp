@@ -114,7 +114,7 @@ private:
 
 QString failure(int textId, const QString& file, const QString& reason = {})
 {
-    return resourceText(textId) + '\n' + file + (reason.isEmpty() ? QString() : ": " + reason);
+    return resourceText(textId) + '\n' + file + (reason.isEmpty() ? QString() : '\n' + reason);
 }
 
 QString failure(int textId, const QString& file, int error)

@@ -189,7 +189,7 @@ TEST_F(RestoreCardTest, WithTheArchiveTheCardIsRestoredAndCanBeAgain)
     restore({MessageAnswer::Ok, MessageAnswer::Yes});
     EXPECT_EQ(shownTexts(), (std::vector<int>{5061, 5062, 5064}));
     EXPECT_EQ(boxes.shown.back().text, resourceText(5064) + "\n\n" + resourceText(5035) + '\n' + card +
-                                           "/SUB: " + systemErrorText(ENOTDIR));
+                                           "/SUB\n" + systemErrorText(ENOTDIR));
     EXPECT_EQ(treeOf(card), (QStringList{"A.BIN", "DREC.INI", "KVR-M48C.EXE", "SUB"}));
     EXPECT_EQ(readAll(card + "/A.BIN"), QByteArray("program A"));
 }
