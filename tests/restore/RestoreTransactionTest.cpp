@@ -8,6 +8,7 @@
 
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -206,6 +207,46 @@ TEST_F(RestoreTransactionTest, AnyFailureLeavesTheCardAsItWas)
         EXPECT_EQ(snapshotOf(card), before);
         EXPECT_EQ(snapshotOf(outside), outsideBefore);
     }
+}
+
+// What the handler below saw of one file when the signal reached it. The
+// restore raises the signal again itself, on this thread, once it has
+// undone its work: the handler runs at that known point.
+namespace {
+QString gWatchedFile;
+QByteArray gSeenAtDelivery;
+
+void noteWatchedFile(int)
+{
+    gSeenAtDelivery = readAll(gWatchedFile);
+}
+} // namespace
+
+// SIGTERM while the files go in place: those already there give way to the
+// old ones again, and only then does the signal reach the handler that was
+// there before the restore.
+TEST_F(RestoreTransactionTest, ATerminationSignalWhileFilesGoInPlaceUndoesThemBeforeItIsDelivered)
+{
+    gWatchedFile = card + "/A.BIN";
+    gSeenAtDelivery.clear();
+    struct sigaction handler {}, previous {};
+    handler.sa_handler = noteWatchedFile;
+    sigemptyset(&handler.sa_mask);
+    ASSERT_EQ(::sigaction(SIGTERM, &handler, &previous), 0);
+
+    const Snapshot before = snapshotOf(card);
+    int renames = 0;
+    const CardWriteFault fault = setCardWriteFault([&](CardWriteStep step) {
+        if (step == CardWriteStep::Rename && ++renames == 2)
+            ::raise(SIGTERM); // A is in place by now
+        return 0;
+    });
+    EXPECT_EQ(restore(good()), QStringList{resourceText(5038)});
+    setCardWriteFault(fault);
+    ::sigaction(SIGTERM, &previous, nullptr);
+
+    EXPECT_EQ(snapshotOf(card), before);
+    EXPECT_EQ(gSeenAtDelivery, kOldA);
 }
 
 // A small tmpfs mounted over a folder while it lives.
