@@ -226,13 +226,13 @@ std::vector<PlannedFile> checkedTable(const mscabd_cabinet& cabinet)
         const std::optional<QString> relative =
             cabinetNameToRelativePath(file->filename, (file->attribs & MSCAB_ATTRIB_UTF_NAME) != 0);
         if (!relative)
-            refuse(*file, RestoreText::NameRefused);
+            refuse(*file, TextId::RestoreNameRefused);
         const QString key = relative->toCaseFolded();
         if (files.contains(key) || folders.contains(key))
-            refuse(*file, RestoreText::NameRepeated);
+            refuse(*file, TextId::RestoreNameRepeated);
         for (qsizetype slash = key.indexOf(QChar('/')); slash >= 0; slash = key.indexOf(QChar('/'), slash + 1)) {
             if (files.contains(key.left(slash)))
-                refuse(*file, RestoreText::NameRepeated);
+                refuse(*file, TextId::RestoreNameRepeated);
             folders.insert(key.left(slash));
         }
         files.insert(key);

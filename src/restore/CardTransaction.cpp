@@ -2,9 +2,9 @@
 
 #include "device/CardFile.h"
 #include "device/CardFileAttributes.h"
+#include "resources/ResourceIds.h"
 #include "restore/CabinetError.h"
 #include "restore/RestoreFailure.h"
-#include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
 #include <QFile>
@@ -191,7 +191,7 @@ int CardTransaction::folder(const QString& relativeFolder, const QString& failur
         struct stat found {};
         if (::fstatat(parent.fd.get(), nativeName.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(found.st_mode))
-            throw restoreFailure(failureText, path, resourceText(RestoreText::LinkInTheWay));
+            throw restoreFailure(failureText, path, resourceText(TextId::RestoreLinkInTheWay));
         throw restoreFailure(failureText, path, error);
     }
     folders_.push_back(std::make_unique<Folder>(fd, path, parentIndex, name, made));
@@ -213,11 +213,11 @@ void CardTransaction::checkTarget(const Folder& folder, const QString& name, con
         throw restoreFailure(failureText, path, errno);
     }
     if (S_ISLNK(found.st_mode))
-        throw restoreFailure(failureText, path, resourceText(RestoreText::LinkInTheWay));
+        throw restoreFailure(failureText, path, resourceText(TextId::RestoreLinkInTheWay));
     if (S_ISDIR(found.st_mode))
         throw restoreFailure(failureText, path, EISDIR);
     if (!S_ISREG(found.st_mode))
-        throw restoreFailure(failureText, path, resourceText(RestoreText::NotRegularFile));
+        throw restoreFailure(failureText, path, resourceText(TextId::RestoreNotRegularFile));
 }
 
 void CardTransaction::removeLeftovers(const Folder& folder) const

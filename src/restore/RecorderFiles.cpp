@@ -40,7 +40,7 @@ std::vector<QString> extractRecorderFiles(CardTransaction& card)
 
 void copyViewerToCard(CardTransaction& card, const QString& programPath)
 {
-    const QString failed = resourceText(RestoreText::ViewerNotCopied);
+    const QString failed = resourceText(TextId::ViewerNotCopied);
     FileDescriptor source(::open(QFile::encodeName(programPath).constData(), O_RDONLY | O_CLOEXEC));
     struct stat sourceInfo {};
     if (source.get() < 0 || ::fstat(source.get(), &sourceInfo) != 0)

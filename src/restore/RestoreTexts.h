@@ -16,10 +16,5 @@ enum : std::uint16_t {
     Restored = TextId::CardRestored,
     PartlyRestored = TextId::SomeFilesNotWritten,
     ViewerName = TextId::CardProgramName,
-    ViewerNotCopied = TextId::ViewerNotCopied,
-    NameRefused = TextId::RestoreNameRefused,
-    NameRepeated = TextId::RestoreNameRepeated,
-    LinkInTheWay = TextId::RestoreLinkInTheWay,
-    NotRegularFile = TextId::RestoreNotRegularFile,
 };
 }
