@@ -5,7 +5,6 @@
 #include "restore/CabinetNames.h"
 #include "restore/CardTransaction.h"
 #include "restore/RestoreFailure.h"
-#include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
 #include <QDateTime>
@@ -263,10 +262,10 @@ std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, CardT
     int selfTest = MSPACK_ERR_OK;
     MSPACK_SYS_SELFTEST(selfTest);
     if (selfTest != MSPACK_ERR_OK)
-        throw IOException(resourceText(RestoreText::CannotExtract));
+        throw IOException(resourceText(TextId::ExtractionFailed));
     std::unique_ptr<mscab_decompressor, DecompressorDeleter> decompressor(mspack_create_cab_decompressor(&system));
     if (!decompressor)
-        throw IOException(resourceText(RestoreText::CannotExtract));
+        throw IOException(resourceText(TextId::ExtractionFailed));
     mscab_decompressor* d = decompressor.get();
 
     std::unique_ptr<mscabd_cabinet, CabinetCloser> cab(d->open(d, reinterpret_cast<const char*>(&source)),
@@ -285,7 +284,7 @@ std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, CardT
         if (error != MSPACK_ERR_OK)
             throw restoreFailure(cabinetErrorText(cabinetErrorOf(error, system)), file.path());
         if (file.size() != static_cast<long long>(planned.entry->length))
-            throw restoreFailure(resourceText(RestoreText::SizeMismatch), file.path());
+            throw restoreFailure(resourceText(TextId::SomeFilesFailedToExtract), file.path());
         file.finish(storedTime(*planned.entry), std::nullopt);
         staged.push_back(file.path());
     }

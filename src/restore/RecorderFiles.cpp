@@ -6,7 +6,6 @@
 #include "restore/CabinetExtractor.h"
 #include "restore/CardTransaction.h"
 #include "restore/RestoreFailure.h"
-#include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
 #include <QFile>
@@ -24,7 +23,7 @@ constexpr int kArchiveResource = 309;
 
 QString viewerNameOnCard()
 {
-    return resourceText(RestoreText::ViewerName);
+    return resourceText(TextId::CardProgramName);
 }
 
 std::vector<QString> extractRecorderFiles(CardTransaction& card)
@@ -33,7 +32,7 @@ std::vector<QString> extractRecorderFiles(CardTransaction& card)
     try {
         archive = resourceData(QStringLiteral("BINARY"), kArchiveResource);
     } catch (const Exception&) {
-        throw IOException(resourceText(RestoreText::NoArchive));
+        throw IOException(resourceText(TextId::DeviceProgramNotBundled));
     }
     return extractCabinet({archive.data, archive.size}, card);
 }
