@@ -1,5 +1,8 @@
-#include "CabinetFixtures.h"
+// kvr-tool restore: the card restore without its questions.
 
+#include "ToolRun.h"
+
+#include "restore/CabinetFixtures.h"
 #include "text/SystemErrorText.h"
 #include "text/TextTable.h"
 
@@ -15,20 +18,6 @@
 using namespace cabinet_test;
 
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    QString out, err;
-};
-
-ToolRun runTool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(KVR_TOOL), arguments);
-    EXPECT_TRUE(tool.waitForFinished(60000));
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-            QString::fromUtf8(tool.readAllStandardError())};
-}
 
 // kvr-tool started as a child of its own, so that a test can signal it and
 // see how it ended.
@@ -86,7 +75,7 @@ bool restoreWritingIn(const QString& folder)
     return false;
 }
 
-class RestoreToolTest : public ::testing::Test {
+class RestoreCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -108,20 +97,20 @@ protected:
 
 } // namespace
 
-TEST_F(RestoreToolTest, RestoresFromTheGivenArchiveAndKeepsTheSettings)
+TEST_F(RestoreCommandTest, RestoresFromTheGivenArchiveAndKeepsTheSettings)
 {
     if (!QFileInfo::exists(QFileInfo(QStringLiteral(KVR_TOOL)).path() + "/kvr-viewer"))
         GTEST_SKIP() << "no viewer beside kvr-tool in this build";
     ASSERT_TRUE(QDir(card).mkdir(QStringLiteral("SUB")));
     const ToolRun run = runTool({QStringLiteral("restore"), card, QStringLiteral("--archive"), cabinet});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, resourceText(5063) + '\n');
+    EXPECT_EQ(QString::fromUtf8(run.out), resourceText(5063) + '\n');
     EXPECT_EQ(treeOf(card), (QStringList{"A.BIN", "DREC.INI", "KVR-M48C.EXE", "SUB", "SUB/B.BIN"}));
     EXPECT_EQ(readAll(drecIni), QByteArray("the user's own settings"));
     EXPECT_EQ(readAll(card + "/SUB/B.BIN"), QByteArray("second"));
 }
 
-TEST_F(RestoreToolTest, ReportsWhatFailedAndWritesTheStandardSettings)
+TEST_F(RestoreCommandTest, ReportsWhatFailedAndWritesTheStandardSettings)
 {
     // A file named SUB stands where the archive needs a folder.
     QFile sub(card + "/SUB");
@@ -130,8 +119,8 @@ TEST_F(RestoreToolTest, ReportsWhatFailedAndWritesTheStandardSettings)
     const ToolRun run =
         runTool({QStringLiteral("restore"), card, QStringLiteral("--standard-settings"), QStringLiteral("--archive"), cabinet});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, resourceText(5064) + '\n');
-    EXPECT_EQ(run.err, resourceText(5035) + '\n' + card + "/SUB\n" + systemErrorText(ENOTDIR) + '\n');
+    EXPECT_EQ(QString::fromUtf8(run.out), resourceText(5064) + '\n');
+    EXPECT_EQ(QString::fromUtf8(run.err), resourceText(5035) + '\n' + card + "/SUB\n" + systemErrorText(ENOTDIR) + '\n');
     EXPECT_EQ(treeOf(card), (QStringList{"DREC.INI", "SUB"}));
     EXPECT_EQ(readAll(drecIni).size(), 48);
 
@@ -139,13 +128,12 @@ TEST_F(RestoreToolTest, ReportsWhatFailedAndWritesTheStandardSettings)
     EXPECT_EQ(runTool({QStringLiteral("restore"), card, QStringLiteral("--no-such-option")}).exitCode, 2);
     const ToolRun noArchive = runTool({QStringLiteral("restore"), card});
     EXPECT_EQ(noArchive.exitCode, 1);
-    EXPECT_EQ(noArchive.err, resourceText(5006) + '\n');
+    EXPECT_EQ(QString::fromUtf8(noArchive.err), resourceText(5006) + '\n');
 }
-
 // Ended in the middle of a large file: SIGTERM leaves the card as it was;
 // SIGKILL at worst leaves files of the restore's temporary name, which the
 // next restore removes.
-TEST_F(RestoreToolTest, ASignalInTheMiddleOfAFileLeavesTheCardAsItWas)
+TEST_F(RestoreCommandTest, ASignalInTheMiddleOfAFileLeavesTheCardAsItWas)
 {
     const QString bigCabinet = dir.file(QStringLiteral("big.cab"));
     {
