@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Fails when the folders of src/ include each other in a cycle, or when a
-layer reaches up: the libraries below the UI (errors, text, imaging,
+layer reaches up: the libraries below the UI (errors, text, files, imaging,
 recording, loader, playback, device, restore) never include a folder with
 windows, and a panel never includes the main window. Folders are compared as they hold code: ui/panels
 and ui/main are two folders, ui/framework a third.
@@ -12,7 +12,7 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
-BELOW_UI = {"errors", "text", "imaging", "recording", "loader", "playback", "device", "restore"}
+BELOW_UI = {"errors", "text", "files", "imaging", "recording", "loader", "playback", "device", "restore"}
 WITH_WINDOWS = ("ui/", "app", "device/dialogs", "restore/ui")
 FORBIDDEN = [
     (lambda a: a in BELOW_UI, lambda b: b.startswith(WITH_WINDOWS),
