@@ -18,6 +18,8 @@ enum : std::uint16_t {
     CannotRead = TextId::CannotReadSettings,
     CannotWrite = TextId::CannotWriteSettings,
     ClockOutOfRange = TextId::DateTimeOutOfRange,
+    ClockRange = TextId::ClockRange,
+    NotReadOnly = TextId::NotMadeReadOnly,
     SettingsPrompt = TextId::SelectCardDriveForSettings,
     SettingsConfirm = TextId::WriteSettingsQuestion,
     SettingsWritten = TextId::SettingsWritten,

@@ -5,6 +5,8 @@ recorder's documented layout, computed here independently."""
 import argparse
 import json
 import os
+import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -69,9 +71,35 @@ def main():
             refused = run(tool, "set", card, *args)
             expect(refused.returncode == code, "set %s gave %d" % (args, refused.returncode))
         expect(open(drec, "rb").read() == before, "refused settings leave the card alone")
-        refused = run(tool, "set", os.path.join(card, "missing"), "--buzzer", "on")
-        expect(refused.returncode == 1 and refused.stderr.strip() == "設定ファイルを書き込めません。",
-               "a missing folder: " + refused.stderr)
+        late = run(tool, "set", card, "--clock", "2100-01-01 00:00")
+        expect(late.stderr.splitlines() == ["日時が有効な範囲にありません。",
+                                            "設定できる日付は2001年1月1日から2099年12月31日までです。"],
+               "a clock past 2099 says which dates can be set: " + late.stderr)
+
+        # A failed write says which file and why, in the system's words.
+        missing = os.path.join(card, "missing")
+        refused = run(tool, "set", missing, "--buzzer", "on")
+        expect(refused.returncode == 1 and refused.stderr.splitlines() == [
+            "設定ファイルを書き込めません。", os.path.join(missing, "DREC.INI"), "No such file or directory"],
+            "a missing folder: " + refused.stderr)
+        os.makedirs(os.path.join(missing, "DREC.INI"))
+        refused = run(tool, "set", missing, "--buzzer", "on")
+        expect(refused.returncode == 1 and refused.stderr.splitlines()[2:] == ["Is a directory"],
+               "a folder named DREC.INI: " + refused.stderr)
+
+        # A termination signal in the middle of the write (strace delivers it
+        # at the first write of the new file) leaves the old file and nothing
+        # else.
+        if shutil.which("strace"):
+            for name, number in (("SIGINT", signal.SIGINT), ("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP)):
+                ended = subprocess.run(["strace", "-o", os.devnull, "-e", "trace=pwrite64",
+                                        "-e", "inject=pwrite64:signal=" + name,
+                                        tool, "settings", "set", card, "--buzzer", "off"],
+                                       capture_output=True, timeout=20)
+                expect(ended.returncode == -number, "%s ended kvr-tool with %d" % (name, ended.returncode))
+                expect(sorted(os.listdir(card)) == ["DREC.INI", "FIRMINFO.DAT", "missing"],
+                       "%s left %s" % (name, os.listdir(card)))
+                expect(open(drec, "rb").read() == before, "%s: the old file stays" % name)
 
         os.remove(os.path.join(card, "FIRMINFO.DAT"))
         os.mkfifo(os.path.join(card, "FIRMINFO.DAT"))

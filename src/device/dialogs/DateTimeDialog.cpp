@@ -103,12 +103,12 @@ void DateTimeDialog::ok()
     try {
         FirmInfo settings;
         setDateTime(settings, {date_->date(), *hour, *minute});
-        writeSettingsFile(settings, settingsFilePath(cardFolder_), true);
-        showMessageBox(this, resourceText(DeviceText::ClockWritten), TextId::CaptionInformation,
+        const QString notice = writeSettingsFile(settings, settingsFilePath(cardFolder_), true);
+        showMessageBox(this, withNotice(resourceText(DeviceText::ClockWritten), notice), TextId::CaptionInformation,
                        MessageIcon::Information);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // A clock the system cannot convert lands here too; the old DREC.INI stays untouched.
-        showMessageBox(this, resourceText(DeviceText::CannotWrite), TextId::CaptionWarning, MessageIcon::Warning);
+        showMessageBox(this, settingsWriteWarning(e), TextId::CaptionWarning, MessageIcon::Warning);
     }
     endDialog(kOk);
 }

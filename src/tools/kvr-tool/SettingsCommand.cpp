@@ -107,17 +107,21 @@ std::optional<SetRequest> parseSet(int argc, char** argv)
     return request;
 }
 
-// Runs one write as the dialogs do; the outcome goes to the terminal.
+// Runs one write as the dialogs do; the outcome goes to the terminal, and
+// a file left writable is said so on stderr.
 template <class Write>
 int report(Write write)
 {
+    QString notice;
     try {
-        write();
+        notice = write();
     } catch (const Exception& e) {
         printLine(stderr, e.message());
         return kExitFailure;
     }
     printLine(stdout, resourceText(DeviceText::SettingsWritten));
+    if (!notice.isEmpty())
+        printLine(stderr, notice);
     return kExitOk;
 }
 
@@ -132,7 +136,7 @@ int settingsCommand(int argc, char** argv)
     if (action == "show" && argc == 3)
         return show(cardFolder);
     if (action == "reset" && argc == 3)
-        return report([&] { writeDefaultSettings(cardFolder); });
+        return report([&] { return writeDefaultSettings(cardFolder); });
     if (action != "set")
         return usage();
     const std::optional<SetRequest> request = parseSet(argc - 3, argv + 3);
@@ -146,6 +150,6 @@ int settingsCommand(int argc, char** argv)
             setRecordingMode(settings, *request->mode);
         if (request->clock)
             setDateTime(settings, *request->clock);
-        writeSettingsFile(settings, settingsFilePath(cardFolder), true);
+        return writeSettingsFile(settings, settingsFilePath(cardFolder), true);
     });
 }

@@ -4,8 +4,11 @@
 #include "device/CardFile.h"
 #include "device/FakeCardFileAttributes.h"
 #include "device/dialogs/CardFolderChooser.h"
+#include "files/FileWriteException.h"
 #include "support/QtApp.h"
 #include "support/UiRecorders.h"
+#include "support/WriteFaults.h"
+#include "text/SystemErrorText.h"
 
 #include <QAbstractButton>
 #include <QTimer>
