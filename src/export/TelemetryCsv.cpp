@@ -1,9 +1,12 @@
 #include "export/TelemetryCsv.h"
 
+#include "export/EvidenceFile.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoArchive.h"
+#include "resources/ResourceIds.h"
 
 #include <QDateTime>
+#include <QIODevice>
 #include <cstdio>
 
 namespace {
@@ -28,4 +31,11 @@ QByteArray telemetryCsv(const VideoArchive& archive)
         csv += row;
     }
     return csv;
+}
+
+void saveTelemetryCsv(const VideoArchive& archive, const QString& path, const QStringList& keep)
+{
+    const QByteArray csv = telemetryCsv(archive);
+    writeEvidenceFile(path, keep, TextId::TelemetryNotWritten,
+                      [&csv](QIODevice& file) { return file.write(csv) == csv.size(); });
 }

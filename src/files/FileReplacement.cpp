@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -68,10 +70,12 @@ bool namesAFileToKeep(const QString& target, const QStringList& keep)
     return false;
 }
 
-// A name beside the target that nobody uses, recognisable as ours: hidden,
-// the target's name, six random letters. O_EXCL refuses anything already
-// there, a link included.
-int createBeside(const QString& target, QString& created)
+// Makes something under a name beside the target that nobody uses,
+// recognisable as ours: hidden, the target's name, six random letters.
+// `make` answers whether it made it at the native path given, and fails
+// with EEXIST when the name is taken. The name made, or empty.
+template <class Make>
+QString makeBeside(const QString& target, Make make)
 {
     const QFileInfo info(target);
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -79,14 +83,52 @@ int createBeside(const QString& target, QString& created)
         QString name = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-        created = info.path() + QLatin1Char('/') + name;
-        const int fd = ::open(nativePath(created).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        const QString candidate = info.path() + QLatin1Char('/') + name;
+        if (make(nativePath(candidate)))
+            return candidate;
+        if (errno != EEXIST)
+            break;
     }
-    return -1;
+    return {};
 }
+
+// While a group of files replaces its targets, each old file keeps a second
+// name (a hard link beside it), so that a failure later in the group can
+// put it back. Where the file system has no hard links the old file cannot
+// be kept, and goes as a single replacement's would.
+class KeptOldFile {
+public:
+    explicit KeptOldFile(const QString& target) : target_(nativePath(target))
+    {
+        const QString kept = makeBeside(target, [this](const QByteArray& candidate) {
+            return ::link(target_.constData(), candidate.constData()) == 0;
+        });
+        kept_ = nativePath(kept);
+        if (!kept.isEmpty())
+            slot_ = rememberTemporaryFile(kept_.constData());
+    }
+    ~KeptOldFile()
+    {
+        if (!kept_.isEmpty())
+            ::unlink(kept_.constData());
+        forgetTemporaryFile(slot_);
+    }
+    KeptOldFile(const KeptOldFile&) = delete;
+    KeptOldFile& operator=(const KeptOldFile&) = delete;
+
+    // The old file back under its name, or no file where there was none.
+    void putBack()
+    {
+        if (kept_.isEmpty() ? ::unlink(target_.constData()) == 0
+                            : ::rename(kept_.constData(), target_.constData()) == 0)
+            kept_.clear();
+    }
+
+private:
+    QByteArray target_;
+    QByteArray kept_;
+    int slot_ = -1;
+};
 
 } // namespace
 
@@ -96,7 +138,10 @@ FileReplacement::FileReplacement(const QString& target, const QStringList& keep)
         throw FileWriteException(target, resourceText(TextId::TargetIsSource));
     if (const int error = injected(WriteStep::Create))
         fail(error);
-    fd_ = createBeside(target, temporaryPath_);
+    temporaryPath_ = makeBeside(target, [this](const QByteArray& candidate) {
+        fd_ = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return fd_ >= 0;
+    });
     if (fd_ < 0)
         fail(errno);
     slot_ = rememberTemporaryFile(nativePath(temporaryPath_).constData());
@@ -193,13 +238,21 @@ void FileReplacement::replaceTarget()
 
 void replaceAllOrNone(std::initializer_list<FileReplacement*> files)
 {
+    std::vector<std::unique_ptr<KeptOldFile>> olds;
     try {
-        for (FileReplacement* file : files)
+        for (FileReplacement* file : files) {
+            olds.push_back(std::make_unique<KeptOldFile>(file->target()));
             file->replaceTarget();
+        }
     } catch (const FileWriteException&) {
-        for (FileReplacement* file : files)
+        auto old = olds.begin();
+        for (FileReplacement* file : files) {
+            if (old == olds.end())
+                break;
             if (file->targetReplaced())
-                ::unlink(nativePath(file->target()).constData());
+                (*old)->putBack();
+            ++old;
+        }
         throw;
     }
 }

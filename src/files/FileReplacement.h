@@ -69,8 +69,10 @@ private:
 };
 
 // Replaces the targets of finished replacements in order; when one fails,
-// the new files already in place are removed again, so that none of them
-// stays without the others, and the failure is raised.
+// the targets already replaced get their old files back (or are removed
+// where there was none), so that no new file stays without the others, and
+// the failure is raised. (Where the file system has no hard links, an old
+// file already replaced cannot come back: its target is removed.)
 void replaceAllOrNone(std::initializer_list<FileReplacement*> files);
 
 // The steps a replacement takes, for tests that make one fail.

@@ -147,6 +147,36 @@ TEST(FileReplacement, TheFileToKeepIsRefusedUnderAnyNameBeforeAnythingIsWritten)
     EXPECT_EQ(readFile(other), kNew);
 }
 
+// A clip and its manifest go in together: when the second rename fails the
+// first target gets its old file back, or none where there was none.
+TEST(FileReplacement, AGroupReplacesAllOrNone)
+{
+    const TempDir dir;
+    const QString first = dir.file(QStringLiteral("clip.mkv"));
+    const QString second = dir.file(QStringLiteral("clip.mkv.json"));
+    for (const bool oldFilesThere : {true, false}) {
+        SCOPED_TRACE(oldFilesThere ? "over old files" : "without");
+        QFile::remove(first);
+        QFile::remove(second);
+        if (oldFilesThere) {
+            writeFile(first, kOld);
+            writeFile(second, kOld + "json");
+        }
+        {
+            const writefaults::Injected injected({WriteStep::Rename, 2});
+            FileReplacement a(first), b(second);
+            a.write(kNew);
+            b.write(kNew);
+            a.finish();
+            b.finish();
+            EXPECT_EQ(outcomeOf([&] { replaceAllOrNone({&a, &b}); }), failure(second, EROFS));
+        }
+        EXPECT_EQ(namesIn(dir.path()), oldFilesThere ? (QStringList{"clip.mkv", "clip.mkv.json"}) : QStringList{});
+        EXPECT_EQ(readFile(first), oldFilesThere ? kOld : QByteArray());
+        EXPECT_EQ(readFile(second), oldFilesThere ? kOld + "json" : QByteArray());
+    }
+}
+
 TEST(FileReplacement, SeeksBackToPatchWhatItWroteAsAMuxerDoes)
 {
     const TempDir dir;
