@@ -1,5 +1,6 @@
 #include "app/TerminationSignals.h"
 #include "files/FileReplacement.h"
+#include "support/Outcome.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 
@@ -8,8 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QTimer>
-#include <sys/wait.h>
-#include <unistd.h>
+
 
 // Each signal ends the event loop with exit code 0, also from inside a modal
 // dialog, whose own loop ends first.
@@ -39,18 +39,13 @@ TEST(TerminationSignals, ASecondSignalEndsAtOnceWithoutLeavingTemporaryFiles)
     qtApp();
     const TempDir dir;
     const QString target = dir.file(QStringLiteral("clip.mkv"));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const TerminationSignals termination;
-        FileReplacement file(target);
-        file.write("half a clip");
-        ::raise(SIGTERM); // asks for a normal close
-        ::raise(SIGINT);  // no patience left
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_EQ(signalEndingChild([&] {
+                  const TerminationSignals termination;
+                  FileReplacement file(target);
+                  file.write("half a clip");
+                  ::raise(SIGTERM); // asks for a normal close
+                  ::raise(SIGINT);  // no patience left
+              }),
+              SIGINT);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "device/SettingsFile.h"
 #include "errors/Exception.h"
 #include "files/FileWriteException.h"
+#include "support/Outcome.h"
 #include "support/SmallTmpfs.h"
 #include "support/WriteFaults.h"
 #include "text/SystemErrorText.h"
@@ -18,7 +19,6 @@
 #include <ctime>
 #include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -30,16 +30,6 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     TempDir card;
     QString drecIni = settingsFilePath(card.path());
-
-    QString failureOf(const std::function<void()>& write)
-    {
-        try {
-            write();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("written");
-    }
 
     // Text 5020, and below it the file and the system's reason.
     QString notWritten(int errorNumber, const QString& path = {}) const
@@ -271,20 +261,15 @@ TEST_F(SettingsFileTest, ATerminationSignalMidWriteLeavesTheOldFileOnly)
     for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(number);
         writeFile(drecIni, old);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setWriteFault([number](WriteStep step) {
-                if (step == WriteStep::Write)
-                    ::raise(number);
-                return 0;
-            });
-            writeBuzzerOff();
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << "status " << status;
+        EXPECT_EQ(signalEndingChild([&] {
+                      setWriteFault([number](WriteStep step) {
+                          if (step == WriteStep::Write)
+                              ::raise(number);
+                          return 0;
+                      });
+                      writeBuzzerOff();
+                  }),
+                  number);
         EXPECT_EQ(namesIn(card.path()), QStringList{"DREC.INI"});
         EXPECT_EQ(readFile(drecIni), old);
     }

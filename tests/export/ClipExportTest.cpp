@@ -13,6 +13,7 @@
 #include "support/RecordingFileBuilder.h"
 #include "support/TempDir.h"
 #include "files/FileWriteException.h"
+#include "support/Outcome.h"
 #include "support/SmallTmpfs.h"
 #include "support/WriteFaults.h"
 #include "text/SystemErrorText.h"
@@ -30,17 +31,6 @@
 using namespace exportkit;
 
 namespace {
-
-// The failure's text, or "written".
-QString failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("written");
-}
 
 // 6007, and below it the file and why.
 QString notWritten(const QString& path, const QString& reason)

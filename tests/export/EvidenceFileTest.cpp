@@ -10,6 +10,7 @@
 #include "recording/ILoadingProgress.h"
 #include "recording/VideoArchive.h"
 #include "resources/ResourceIds.h"
+#include "support/Outcome.h"
 #include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
 #include "support/WriteFaults.h"
@@ -54,16 +55,6 @@ protected:
             {"telemetry", TextId::TelemetryNotWritten,
              [this](const QString& target, const QStringList& keep) { saveTelemetryCsv(archive, target, keep); }},
         };
-    }
-
-    static QString failureOf(const std::function<void()>& work)
-    {
-        try {
-            work();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("written");
     }
 
     static QString notWritten(int headline, const QString& path, const QString& reason)

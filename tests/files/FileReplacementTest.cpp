@@ -1,5 +1,6 @@
 #include "files/FileReplacement.h"
 #include "files/FileWriteException.h"
+#include "support/Outcome.h"
 #include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
 #include "support/WriteFaults.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -33,17 +33,6 @@ QByteArray readFile(const QString& path)
 QStringList namesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// The failure's text, or "written".
-QString outcomeOf(const std::function<void()>& write)
-{
-    try {
-        write();
-    } catch (const FileWriteException& e) {
-        return e.message();
-    }
-    return QStringLiteral("written");
 }
 
 QString failure(const QString& path, int errorNumber)
@@ -82,7 +71,7 @@ TEST(FileReplacement, EveryFailedCallLeavesTheOldFileOrNothingAndNoTemporaryFile
             if (oldFileThere)
                 writeFile(target, kOld);
             const writefaults::Injected injected(fault);
-            EXPECT_EQ(outcomeOf([&] { replaceWith(target, kNew); }),
+            EXPECT_EQ(failureOf([&] { replaceWith(target, kNew); }),
                       failure(target, writefaults::errorFor(fault.step)));
             EXPECT_EQ(namesIn(dir.path()), oldFileThere ? QStringList{"clip.mkv"} : QStringList{});
             EXPECT_EQ(readFile(target), oldFileThere ? kOld : QByteArray());
@@ -98,7 +87,7 @@ TEST(FileReplacement, AFolderThatCannotBeSyncedIsReportedWithTheNewFileInPlace)
     FileReplacement file(target);
     file.write(kNew);
     file.finish();
-    EXPECT_EQ(outcomeOf([&] { file.replaceTarget(); }), failure(target, EIO));
+    EXPECT_EQ(failureOf([&] { file.replaceTarget(); }), failure(target, EIO));
     EXPECT_TRUE(file.targetReplaced());
     EXPECT_EQ(namesIn(dir.path()), QStringList{"a.csv"});
 }
@@ -133,7 +122,7 @@ TEST(FileReplacement, TheFileToKeepIsRefusedUnderAnyNameBeforeAnythingIsWritten)
 
     for (const QString& target : {source, hardLink, link, linkToLink, QDir(dir.path()).filePath("./0001_001.DAT")}) {
         SCOPED_TRACE(target.toStdString());
-        EXPECT_EQ(outcomeOf([&] { replaceWith(target, kNew, {source}); }),
+        EXPECT_EQ(failureOf([&] { replaceWith(target, kNew, {source}); }),
                   fileAndReason(target, resourceText(TextId::TargetIsSource)));
         EXPECT_EQ(readFile(source), kOld);
         EXPECT_EQ(namesIn(dir.path()), before);
@@ -169,7 +158,7 @@ TEST(FileReplacement, AGroupReplacesAllOrNone)
             b.write(kNew);
             a.finish();
             b.finish();
-            EXPECT_EQ(outcomeOf([&] { replaceAllOrNone({&a, &b}); }), failure(second, EROFS));
+            EXPECT_EQ(failureOf([&] { replaceAllOrNone({&a, &b}); }), failure(second, EROFS));
         }
         EXPECT_EQ(namesIn(dir.path()), oldFilesThere ? (QStringList{"clip.mkv", "clip.mkv.json"}) : QStringList{});
         EXPECT_EQ(readFile(first), oldFilesThere ? kOld : QByteArray());
@@ -201,17 +190,12 @@ TEST(FileReplacement, ATerminationSignalRemovesTheTemporaryFile)
         const TempDir dir;
         const QString target = dir.file(QStringLiteral("DREC.INI"));
         writeFile(target, kOld);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            FileReplacement file(target);
-            file.write(kNew);
-            ::raise(number);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << "status " << status;
+        EXPECT_EQ(signalEndingChild([&] {
+                      FileReplacement file(target);
+                      file.write(kNew);
+                      ::raise(number);
+                  }),
+                  number);
         EXPECT_EQ(namesIn(dir.path()), QStringList{"DREC.INI"});
         EXPECT_EQ(readFile(target), kOld);
     }
@@ -227,12 +211,12 @@ TEST(FileReplacement, FullOrReadOnlyMediumLeavesTheOldFile)
         if (!full.mounted())
             GTEST_SKIP() << "mounting a tmpfs needs root";
         writeFile(target, kOld);
-        EXPECT_EQ(outcomeOf([&] { replaceWith(target, kNew); }), failure(target, ENOSPC));
+        EXPECT_EQ(failureOf([&] { replaceWith(target, kNew); }), failure(target, ENOSPC));
         EXPECT_EQ(namesIn(dir.path()), QStringList{"drive.csv"});
         EXPECT_EQ(readFile(target), kOld);
     }
     const SmallTmpfs readOnly(dir.path(), 64, true);
     ASSERT_TRUE(readOnly.mounted());
-    EXPECT_EQ(outcomeOf([&] { replaceWith(target, kNew); }), failure(target, EROFS));
+    EXPECT_EQ(failureOf([&] { replaceWith(target, kNew); }), failure(target, EROFS));
     EXPECT_TRUE(namesIn(dir.path()).isEmpty());
 }
