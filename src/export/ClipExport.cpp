@@ -179,8 +179,8 @@ namespace {
 
 ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer container, IExportProgress& progress)
 {
-    // Both files are refused here, before anything is read or written, when
-    // either would replace the source.
+    // When either file would replace the source, the export is refused here,
+    // before the recording is read and before any byte is written.
     FileReplacement clip(request.target, {request.source});
     FileReplacement manifestFile(request.target + QStringLiteral(".json"), {request.source});
 
