@@ -3,11 +3,13 @@
 #include "ToolOutput.h"
 
 #include "export/ClipExport.h"
+#include "export/EvidenceFile.h"
 #include "export/ExportProgress.h"
 #include "recording/ILoadingProgress.h"
 #include "recording/VideoArchive.h"
+#include "resources/ResourceIds.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 #include <cstdio>
 #include <cstring>
 
@@ -64,12 +66,8 @@ int jpegCommand(const QString& source, const QString& indexText, const QString& 
     const std::vector<std::uint8_t> jpeg = archive.readJpeg(index);
     if (jpeg.empty())
         return kExitNoPicture;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(reinterpret_cast<const char*>(jpeg.data()), qint64(jpeg.size())) != qint64(jpeg.size()) ||
-        !out.commit()) {
-        std::fprintf(stderr, "cannot write %s\n", target.toStdString().c_str());
-        return kExitFailure;
-    }
+    writeEvidenceFile(target, {source}, TextId::SnapshotNotWritten, [&jpeg](QIODevice& out) {
+        return out.write(reinterpret_cast<const char*>(jpeg.data()), qint64(jpeg.size())) == qint64(jpeg.size());
+    });
     return kExitOk;
 }

@@ -9,6 +9,7 @@
 #include "SettingsCommand.h"
 
 #include "errors/Exception.h"
+#include "export/EvidenceFile.h"
 #include "export/Snapshot.h"
 #include "export/TelemetryCsv.h"
 #include "recording/Catalogue.h"
@@ -16,6 +17,7 @@
 #include "recording/VideoArchive.h"
 #include "recording/VideoInfo.h"
 #include "recording/WaveFile.h"
+#include "resources/ResourceIds.h"
 #include "tools/demo/DemoRecording.h"
 
 #include <QFile>
@@ -105,11 +107,11 @@ int wav(const QString& path, const QString& out)
 {
     VideoArchive archive;
     openArchive(archive, path);
-    QFile::remove(out);
-    if (archive.soundFilePath().isEmpty() || !QFile::copy(archive.soundFilePath(), out)) {
-        printLine(stderr, "cannot write " + out.toStdString());
-        return kExitFailure;
-    }
+    writeEvidenceFile(out, {path}, TextId::SoundNotWritten, [&archive](QIODevice& file) {
+        QFile wav(archive.soundFilePath());
+        return !archive.soundFilePath().isEmpty() && wav.open(QIODevice::ReadOnly) &&
+               file.write(wav.readAll()) == wav.size();
+    });
     return kExitOk;
 }
 
@@ -124,10 +126,7 @@ int frame(const QString& path, const QString& indexText, const QString& out)
     const std::unique_ptr<Image> image = archive.readFrame(index);
     if (!image)
         return kExitNoPicture;
-    if (!toQImage(*image).save(out, "PNG")) {
-        printLine(stderr, "cannot write " + out.toStdString());
-        return kExitFailure;
-    }
+    saveSnapshot(toQImage(*image), out, {path});
     return kExitOk;
 }
 
