@@ -40,7 +40,7 @@ def main():
                 if done.returncode != 1 or said[-1:] != ["保存先が元の記録データと同じファイルのため、書き込めません。"]:
                     failures.append("%s onto %s: exit %d, %s" % (command[0], target, done.returncode, done.stderr))
                 if sha(recording) != before:
-                    failures.append("%s onto %s changed the recording" % (command[0], target))
+                    print("FAILED: %s onto %s changed the recording" % (command[0], target), *failures, sep="\n")
                     return 1
         leftovers = sorted(set(os.listdir(work)) - {"card", "hard", "link"})
         if leftovers:
