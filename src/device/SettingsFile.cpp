@@ -1,7 +1,6 @@
 #include "device/SettingsFile.h"
 
 #include "device/CardFile.h"
-#include "device/DeviceTexts.h"
 #include "errors/Exception.h"
 #include "files/FileWriteException.h"
 #include "text/TextTable.h"
@@ -109,8 +108,8 @@ void setDateTime(FirmInfo& settings, const ClockSetting& clock)
                        clock.hour >= 0 && clock.hour <= 23 && clock.minute >= 0 && clock.minute <= 59 &&
                        isConvertibleLocalTime(clock);
     if (!valid)
-        throw FirmInfoException(resourceText(DeviceText::ClockOutOfRange) + QLatin1Char('\n') +
-                                resourceText(DeviceText::ClockRange));
+        throw FirmInfoException(resourceText(TextId::DateTimeOutOfRange) + QLatin1Char('\n') +
+                                resourceText(TextId::ClockRange));
     std::uint8_t* value = settings.findOrAdd(KEY_DATE_TIME);
     const int fields[] = {clock.date.year() % 100, clock.date.month(), clock.date.day(), clock.hour, clock.minute};
     for (int i = 0; i < SettingRecord::kValueSize; ++i)
@@ -127,7 +126,7 @@ QString writeSettingsFile(FirmInfo& settings, const QString& path, bool merge)
         return replaceCardFile(path, fileBytes(settings),
                                [&settings](const QString& written) { verifySettingsFile(settings, written); });
     } catch (const FileWriteException& e) {
-        throw SettingsWriteException(underHeadline(resourceText(DeviceText::CannotWrite), e));
+        throw SettingsWriteException(underHeadline(resourceText(TextId::CannotWriteSettings), e));
     }
 }
 
@@ -135,7 +134,7 @@ QString settingsWriteWarning(const Exception& failure)
 {
     if (dynamic_cast<const SettingsWriteException*>(&failure))
         return failure.message();
-    return underHeadline(resourceText(DeviceText::CannotWrite), failure);
+    return underHeadline(resourceText(TextId::CannotWriteSettings), failure);
 }
 
 QString withNotice(const QString& text, const QString& notice)
@@ -148,7 +147,7 @@ void verifySettingsFile(const FirmInfo& settings, const QString& path)
     FirmInfo written;
     written.readSettingsFile(path);
     if (!(written == settings))
-        throw FirmInfoException(resourceText(DeviceText::VerifyFailed));
+        throw FirmInfoException(resourceText(TextId::SomeFilesNotExtracted));
 }
 
 QString writeDefaultSettings(const QString& cardFolder)

@@ -1,10 +1,7 @@
 #include "text/SystemErrorText.h"
 
 #include "errors/Exception.h"
-#include "text/TextTable.h"
 
-#include <cerrno>
-#include <clocale>
 #include <cstring>
 #include <locale.h>
 
@@ -22,24 +19,15 @@ locale_t userMessageLocale()
 
 QString systemErrorText(int errorNumber)
 {
-    // strerrordesc_np answers null for a number it does not know, where
-    // strerror would invent an "Unknown error" text.
-    const char* text = strerrordesc_np(errorNumber);
-    if (!text) {
-        QString fallback = resourceTextNarrow(TextId::WindowsErrorCode);
-        return fallback.replace(QLatin1String("%d"), QString::number(errorNumber));
-    }
+    // A text for every number, "Unknown error N" for one the system does
+    // not know.
     if (const locale_t locale = userMessageLocale())
-        text = ::strerror_l(errorNumber, locale);
-    return QString::fromLocal8Bit(text);
+        return QString::fromLocal8Bit(::strerror_l(errorNumber, locale));
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(errorNumber, buffer, sizeof buffer));
 }
 
-WindowException WindowException::fromError(int errorNumber)
+SystemErrorException::SystemErrorException(int errorNumber)
+    : SystemErrorException(errorNumber, systemErrorText(errorNumber))
 {
-    return WindowException(systemErrorText(errorNumber));
-}
-
-WindowException WindowException::fromLastError()
-{
-    return fromError(errno);
 }

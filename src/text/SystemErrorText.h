@@ -2,8 +2,7 @@
 
 #include <QString>
 
-// The system's own text for an error number, unchanged, in the language the
-// environment asks for (LC_ALL, LC_MESSAGES, LANG) where the system has it.
-// For a number the system does not know: text 5070 with the number in
-// signed decimal.
+// The system's own text for an error number, unchanged, in its own words
+// also for a number it does not know, and in the language the environment
+// asks for (LC_ALL, LC_MESSAGES, LANG) where the system has it.
 QString systemErrorText(int errorNumber);

@@ -1,7 +1,6 @@
 #include "SettingsTestKit.h"
 
 #include "device/CardFile.h"
-#include "device/DeviceTexts.h"
 #include "device/FakeCardFileAttributes.h"
 #include "device/SettingsFile.h"
 #include "errors/Exception.h"
@@ -34,7 +33,7 @@ protected:
     // Text 5020, and below it the file and the system's reason.
     QString notWritten(int errorNumber, const QString& path = {}) const
     {
-        return resourceText(DeviceText::CannotWrite) + '\n' +
+        return resourceText(TextId::CannotWriteSettings) + '\n' +
                fileAndReason(path.isEmpty() ? drecIni : path, systemErrorText(errorNumber));
     }
 
@@ -157,7 +156,7 @@ TEST_F(SettingsFileTest, ClockOutsideWhatTheRecorderHoldsIsRefused)
     for (const ClockSetting& clock : refused) {
         FirmInfo settings;
         EXPECT_EQ(failureOf([&] { setDateTime(settings, clock); }),
-                  resourceText(DeviceText::ClockOutOfRange) + '\n' + resourceText(DeviceText::ClockRange));
+                  resourceText(TextId::DateTimeOutOfRange) + '\n' + resourceText(TextId::ClockRange));
         EXPECT_EQ(settings.count(), 0);
     }
 }
@@ -191,7 +190,7 @@ TEST_F(SettingsFileTest, FailureAtAnyStepLeavesTheOldFile)
     // verification's own text.
     writeFile(drecIni, old);
     setCardReadBackFault(true);
-    EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), resourceText(DeviceText::VerifyFailed));
+    EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), resourceText(TextId::SomeFilesNotExtracted));
     setCardReadBackFault(false);
     EXPECT_EQ(readFile(drecIni), old);
     EXPECT_EQ(namesIn(card.path()), QStringList{"DREC.INI"});
@@ -249,7 +248,7 @@ TEST_F(SettingsFileTest, AFileLeftWritableIsSaidSo)
     EXPECT_TRUE(writeSettingsFile(settings, drecIni, true).isEmpty());
     attributes.succeeds = false;
     EXPECT_EQ(writeSettingsFile(settings, drecIni, true),
-              resourceText(DeviceText::NotReadOnly) + '\n' + fileAndReason(drecIni, systemErrorText(ENOSYS)));
+              resourceText(TextId::NotMadeReadOnly) + '\n' + fileAndReason(drecIni, systemErrorText(ENOSYS)));
     EXPECT_EQ(readFile(drecIni), standardHeader() + recordBytes(KEY_BUZZER, {0x00}));
 }
 

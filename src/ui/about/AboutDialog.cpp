@@ -8,15 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-const char16_t kTitle[] = u"バージョン情報";
-const char16_t kNotice[] = u"本ソフトウェアの全部または一部を、権利者の許可なく複製、改変、配布することを禁じます。\n"
-                           u"本ソフトウェアの使用により生じた損害について、権利者は責任を負いません。";
-const char16_t kRightsHolderLine[] = u"© 2026 KVR-M48C viewer developers";
-
-} // namespace
-
 AboutDialog::AboutDialog() : Dialog(kTemplate)
 {
     noticeFont_.setFamily(QStringLiteral("Arial"));
@@ -26,13 +17,13 @@ AboutDialog::AboutDialog() : Dialog(kTemplate)
 
 void AboutDialog::build()
 {
-    const DialogUnits units = applyTemplate(this, QString::fromUtf16(kTitle), 172, 161);
+    const DialogUnits units = applyTemplate(this, resourceText(TextId::AboutTitle), 172, 161);
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     addStatic(this, kProductName, units.rect(7, 17, 158, 8), centred);
     addStatic(this, kVersion, units.rect(7, 29, 158, 11), centred);
-    addStatic(this, 0, units.rect(15, 47, 143, 53), Qt::AlignLeft | Qt::AlignTop)->setText(QString::fromUtf16(kNotice));
-    addStatic(this, kRightsHolder, units.rect(7, 100, 158, 34), centred)->setText(QString::fromUtf16(kRightsHolderLine));
+    addStatic(this, 0, units.rect(15, 47, 143, 53), Qt::AlignLeft | Qt::AlignTop)->setText(resourceText(TextId::AboutNotice));
+    addStatic(this, kRightsHolder, units.rect(7, 100, 158, 34), centred)->setText(resourceText(TextId::RightsHolderLine));
 
     // The link to the maker's page is made but never shown.
     auto* link = new LinkLabel(this, QString());
@@ -40,7 +31,7 @@ void AboutDialog::build()
     link->setGeometry(units.rect(43, 126, 87, 8));
     link->hide();
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(resourceText(TextId::OkButton), this);
     ok->setObjectName(QString::number(kOkButton));
     ok->setGeometry(units.rect(61, 139, 50, 14));
     ok->setDefault(true);
@@ -51,7 +42,7 @@ void AboutDialog::initDialog()
 {
     findChild<QLabel*>(QString::number(kProductName))->setText(resourceText(TextId::ProductName));
     findChild<QLabel*>(QString::number(kVersion))
-        ->setText(QStringLiteral("Version %1").arg(fileVersionText()).left(255));
+        ->setText(resourceText(TextId::VersionLine).arg(fileVersionText()).left(255));
     findChild<QLabel*>(QString::number(kRightsHolder))->setFont(noticeFont_);
     Dialog::initDialog();
 }

@@ -3,6 +3,7 @@
 #include "errors/Exception.h"
 #include "text/TextTable.h"
 #include "ui/about/UrlOpener.h"
+#include "ui/framework/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ void copyOut(const QString& from, const QString& to)
 {
     QFile source(from);
     if (!source.copy(to))
-        throw WindowException(source.errorString());
+        throw SystemErrorException(EIO, source.errorString());
 }
 
 // The page as <folder>/22100.html, so that the browser knows it for HTML,
@@ -32,7 +33,7 @@ QString writeHelpPage(const QDir& folder)
 {
     const QString page = folder.filePath(QStringLiteral("%1.html").arg(HelpPage::kPage));
     if (!QFile::exists(resourcePath(HelpPage::kPage)))
-        throw WindowException::fromError(ENOENT);
+        throw SystemErrorException(ENOENT);
     copyOut(resourcePath(HelpPage::kPage), page);
     for (int id = HelpPage::kFirstPicture; id <= HelpPage::kLastPicture; ++id)
         if (QFile::exists(resourcePath(id)))
@@ -48,18 +49,27 @@ void showHelp()
     // system's temporary area is cleared by the system.
     QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("kvr-help-XXXXXX")));
     if (!folder.isValid())
-        throw WindowException(folder.errorString());
+        throw SystemErrorException(EIO, folder.errorString());
     const QString page = writeHelpPage(QDir(folder.path()));
     if (!openUrl(QUrl::fromLocalFile(page)))
-        throw WindowException::fromError(EIO);
+        throw SystemErrorException(EIO);
     folder.setAutoRemove(false);
+}
+
+void runHelpCommand(QWidget* owner)
+{
+    try {
+        showHelp();
+    } catch (const Exception&) {
+        showMessageBox(owner, resourceText(TextId::HelpUnavailable), TextId::CaptionWarning, MessageIcon::Warning);
+    }
 }
 
 void openSupportPage()
 {
     const QString address = resourceText(kSupportPageText);
     if (address.isEmpty())
-        throw WindowException::fromError(ENOENT);
+        throw SystemErrorException(ENOENT);
     if (!openUrl(QUrl(address)))
-        throw WindowException::fromError(EIO);
+        throw SystemErrorException(EIO);
 }

@@ -204,7 +204,7 @@ TEST(HelpPage, RefusedByTheDesktopRaisesAndLeavesNoFolder)
 {
     qtApp();
     OpenedUrls refused(false);
-    EXPECT_THROW(showHelp(), WindowException);
+    EXPECT_THROW(showHelp(), SystemErrorException);
     ASSERT_EQ(refused.urls.size(), 1u);
     EXPECT_FALSE(QFileInfo(refused.urls[0].toLocalFile()).dir().exists());
 }
@@ -213,7 +213,7 @@ TEST(SupportPage, WithoutAnAddressNothingIsOpened)
 {
     qtApp();
     OpenedUrls opened;
-    EXPECT_THROW(openSupportPage(), WindowException);
+    EXPECT_THROW(openSupportPage(), SystemErrorException);
 
     // A click on the link swallows the failure.
     LinkLabel link(nullptr, u"support"_qs);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "../SettingsTestKit.h"
 #include "device/CardFile.h"
 #include "device/FakeCardFileAttributes.h"
-#include "device/dialogs/CardFolderChooser.h"
+#include "device/SettingsTestKit.h"
 #include "files/FileWriteException.h"
 #include "support/QtApp.h"
 #include "support/UiRecorders.h"
 #include "support/WriteFaults.h"
 #include "text/SystemErrorText.h"
+#include "ui/settings/CardFolderChooser.h"
 
 #include <QAbstractButton>
 #include <QTimer>
