@@ -150,7 +150,7 @@ void verifySettingsFile(const FirmInfo& settings, const QString& path)
         throw FirmInfoException(resourceText(TextId::SomeFilesNotExtracted));
 }
 
-QString writeDefaultSettings(const QString& cardFolder)
+FirmInfo standardSettings()
 {
     FirmInfo settings;
     setBuzzer(settings, 0);
@@ -158,5 +158,11 @@ QString writeDefaultSettings(const QString& cardFolder)
     setSensitivity2(settings);
     setSensitivity3(settings);
     setSensitivity4(settings);
+    return settings;
+}
+
+QString writeDefaultSettings(const QString& cardFolder)
+{
+    FirmInfo settings = standardSettings();
     return writeSettingsFile(settings, settingsFilePath(cardFolder), false);
 }
