@@ -1,5 +1,7 @@
 #include "app/TerminationSignals.h"
 
+#include "files/TemporaryFiles.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -13,10 +15,13 @@ TerminationSignals::TerminationSignals()
     notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::onPipeReadable);
 
+    signalled_ = 0;
     struct sigaction action {};
     action.sa_handler = &TerminationSignals::onSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int number : kSignals)
+        sigaddset(&action.sa_mask, number);
+    action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &action, &previous_[i]);
 }
@@ -33,11 +38,17 @@ TerminationSignals::~TerminationSignals()
     pipe_[0] = pipe_[1] = -1;
 }
 
-// Runs inside the signal: nothing but one write (async-signal-safe), and
-// errno as it was.
+// Runs inside the signal: async-signal-safe calls only, and errno as it was.
+// The first signal is one write into the pipe; a second one ends the program
+// by the signal's default action, without the temporary files being written.
 void TerminationSignals::onSignal(int number)
 {
     const int saved = errno;
+    if (signalled_) {
+        removeTemporaryFilesAndEnd(number);
+        return;
+    }
+    signalled_ = 1;
     const char byte = static_cast<char>(number);
     [[maybe_unused]] const ssize_t n = ::write(pipe_[1], &byte, 1);
     errno = saved;

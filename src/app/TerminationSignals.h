@@ -11,8 +11,8 @@ class QSocketNotifier;
 // into a pipe; the event loop reads it and ends every loop that runs (a modal
 // dialog's too), after which start-up destroys the window the ordinary way,
 // closing the recording and its sound. A second such signal ends the program
-// at once. One instance at a time; the previous handlers come back with its
-// end.
+// at once, removing the temporary files of files being written first. One
+// instance at a time; the previous handlers come back with its end.
 class TerminationSignals : public QObject {
 public:
     TerminationSignals();
@@ -29,6 +29,7 @@ private:
 
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
     static inline int pipe_[2] = {-1, -1};
+    static inline volatile std::sig_atomic_t signalled_ = 0;
     struct sigaction previous_[std::size(kSignals)] {};
     QSocketNotifier* notifier_ = nullptr;
     bool received_ = false;

@@ -26,27 +26,22 @@ private:
 
 // Replaces the file at `path` with `bytes` so that the card holds either the
 // old file, untouched, or the new one, complete and on the medium: the bytes
-// go to a fresh temporary file in the same folder (never through a link),
-// are synced, read back by `verify` (which throws when they differ), and the
-// temporary file is renamed over `path`, whose folder is synced last. The
-// new file ends protected (see ICardFileAttributes). On failure the
-// temporary file is removed and an IOException with the system's text is
-// thrown; `verify`'s own exception passes through unchanged.
-void replaceCardFile(const QString& path, const QByteArray& bytes,
-                     const std::function<void(const QString& writtenPath)>& verify);
+// go through a FileReplacement (a temporary file beside it, never through a
+// link), are read back by `verify` (which throws when they differ) before
+// the temporary file takes the file's name, and the new file is then
+// protected (see ICardFileAttributes). On failure nothing but the old file
+// is left and a FileWriteException names the file and the system's reason;
+// `verify`'s own exception passes through unchanged. Returns what the user
+// should still be told: empty, or that the new file could not be made
+// read-only (protectionNotice).
+QString replaceCardFile(const QString& path, const QByteArray& bytes,
+                        const std::function<void(const QString& writtenPath)>& verify);
 
 // Clears the file's attributes and deletes it; a missing file is fine.
 // A link is removed itself, never what it points to.
 void removeCardFile(const QString& path);
 
-// The steps of replaceCardFile, for tests that make one of them fail.
-enum class CardWriteStep { Create, Write, Sync, Close, Verify, Rename, SyncFolder };
-// Answers the errno a step should fail with, 0 to let it run. For Verify a
-// non-zero answer makes the medium keep other bytes than those given, so
-// that the read-back has something to find.
-using CardWriteFault = std::function<int(CardWriteStep)>;
-// Installs `fault` (empty for none) and returns the previous one.
-CardWriteFault setCardWriteFault(CardWriteFault fault);
-// The errno the installed fault answers for `step`, 0 for none: the other
-// writers of card files fail their steps through the same seam.
-int injectedCardWriteFault(CardWriteStep step);
+// For tests: makes the medium keep other bytes than those given, so that
+// the read-back has something to find. The other steps fail through
+// setWriteFault (files/FileReplacement.h).
+void setCardReadBackFault(bool corrupt);

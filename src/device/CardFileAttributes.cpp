@@ -1,5 +1,9 @@
 #include "device/CardFileAttributes.h"
 
+#include "files/FileWriteException.h"
+#include "text/SystemErrorText.h"
+#include "text/TextTable.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -24,9 +28,12 @@ public:
     explicit RegularFile(const QString& path)
     {
         fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ >= 0 && (::fstat(fd_, &stat_) != 0 || !S_ISREG(stat_.st_mode))) {
+        if (fd_ < 0) {
+            openError_ = errno == ELOOP ? EPERM : errno; // a link: not ours to change
+        } else if (::fstat(fd_, &stat_) != 0 || !S_ISREG(stat_.st_mode)) {
             ::close(fd_);
             fd_ = -1;
+            openError_ = EPERM;
         }
     }
     ~RegularFile()
@@ -38,6 +45,7 @@ public:
     RegularFile& operator=(const RegularFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    int openError() const { return openError_; }
     int fd() const { return fd_; }
     mode_t mode() const { return stat_.st_mode & 07777; }
 
@@ -59,19 +67,20 @@ public:
 
 private:
     int fd_ = -1;
+    int openError_ = 0;
     struct stat stat_ {};
 };
 
 } // namespace
 
-bool SystemCardFileAttributes::protect(const QString& path)
+Protection SystemCardFileAttributes::protect(const QString& path)
 {
     const RegularFile file(path);
     if (!file.isOpen())
-        return false;
-    if (file.onFat())
-        return file.changeFatAttributes(kFatProtectBits, 0);
-    return ::fchmod(file.fd(), file.mode() & ~kAllWrite) == 0;
+        return {file.openError()};
+    if (file.onFat() && file.changeFatAttributes(kFatProtectBits, 0))
+        return {};
+    return {::fchmod(file.fd(), file.mode() & ~kAllWrite) == 0 ? 0 : errno};
 }
 
 bool SystemCardFileAttributes::clear(const QString& path)
@@ -82,6 +91,14 @@ bool SystemCardFileAttributes::clear(const QString& path)
     if (file.onFat())
         return file.changeFatAttributes(0, kFatProtectBits);
     return ::fchmod(file.fd(), file.mode() | S_IWUSR) == 0;
+}
+
+QString protectionNotice(const QString& path, Protection protection)
+{
+    if (protection.applied())
+        return {};
+    return resourceText(TextId::NotMadeReadOnly) + QLatin1Char('\n') +
+           fileAndReason(path, systemErrorText(protection.error));
 }
 
 ICardFileAttributes& cardFileAttributes()

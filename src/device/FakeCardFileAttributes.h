@@ -3,6 +3,7 @@
 #include "device/CardFileAttributes.h"
 
 #include <QString>
+#include <cerrno>
 #include <vector>
 
 // Stands in for the system's attributes while it lives: records what was
@@ -21,10 +22,10 @@ public:
     FakeCardFileAttributes(const FakeCardFileAttributes&) = delete;
     FakeCardFileAttributes& operator=(const FakeCardFileAttributes&) = delete;
 
-    bool protect(const QString& path) override
+    Protection protect(const QString& path) override
     {
         calls.push_back({Action::Protect, path});
-        return succeeds;
+        return {succeeds ? 0 : protectError};
     }
     bool clear(const QString& path) override
     {
@@ -43,6 +44,7 @@ public:
 
     std::vector<Call> calls;
     bool succeeds = true;
+    int protectError = ENOSYS; // what a failed protect answers, as FUSE does
 
 private:
     ICardFileAttributes* previous_;

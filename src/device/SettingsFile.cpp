@@ -2,6 +2,7 @@
 
 #include "device/CardFile.h"
 #include "errors/Exception.h"
+#include "files/FileWriteException.h"
 #include "text/TextTable.h"
 
 #include <ctime>
@@ -107,27 +108,38 @@ void setDateTime(FirmInfo& settings, const ClockSetting& clock)
                        clock.hour >= 0 && clock.hour <= 23 && clock.minute >= 0 && clock.minute <= 59 &&
                        isConvertibleLocalTime(clock);
     if (!valid)
-        throw FirmInfoException(resourceText(TextId::DateTimeOutOfRange));
+        throw FirmInfoException(resourceText(TextId::DateTimeOutOfRange) + QLatin1Char('\n') +
+                                resourceText(TextId::ClockRange));
     std::uint8_t* value = settings.findOrAdd(KEY_DATE_TIME);
     const int fields[] = {clock.date.year() % 100, clock.date.month(), clock.date.day(), clock.hour, clock.minute};
     for (int i = 0; i < SettingRecord::kValueSize; ++i)
         putBcd(value + i, kOneByte, static_cast<std::uint64_t>(fields[i]));
 }
 
-void writeSettingsFile(FirmInfo& settings, const QString& path, bool merge)
+QString writeSettingsFile(FirmInfo& settings, const QString& path, bool merge)
 {
     if (merge)
         mergeOldRecords(settings, path);
     for (int i = 0; i < settings.count(); ++i)
         settings.record(i).seal();
     try {
-        replaceCardFile(path, fileBytes(settings),
-                        [&settings](const QString& written) { verifySettingsFile(settings, written); });
-    } catch (const FirmInfoException&) {
-        throw;
-    } catch (const Exception&) {
-        throw Exception(resourceText(TextId::CannotWriteSettings));
+        return replaceCardFile(path, fileBytes(settings),
+                               [&settings](const QString& written) { verifySettingsFile(settings, written); });
+    } catch (const FileWriteException& e) {
+        throw SettingsWriteException(underHeadline(resourceText(TextId::CannotWriteSettings), e));
     }
+}
+
+QString settingsWriteWarning(const Exception& failure)
+{
+    if (dynamic_cast<const SettingsWriteException*>(&failure))
+        return failure.message();
+    return underHeadline(resourceText(TextId::CannotWriteSettings), failure);
+}
+
+QString withNotice(const QString& text, const QString& notice)
+{
+    return notice.isEmpty() ? text : text + QLatin1Char('\n') + notice;
 }
 
 void verifySettingsFile(const FirmInfo& settings, const QString& path)
@@ -149,8 +161,8 @@ FirmInfo standardSettings()
     return settings;
 }
 
-void writeDefaultSettings(const QString& cardFolder)
+QString writeDefaultSettings(const QString& cardFolder)
 {
     FirmInfo settings = standardSettings();
-    writeSettingsFile(settings, settingsFilePath(cardFolder), false);
+    return writeSettingsFile(settings, settingsFilePath(cardFolder), false);
 }

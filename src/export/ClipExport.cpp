@@ -8,6 +8,8 @@
 #include "resources/ResourceIds.h"
 #include "export/JpegSize.h"
 #include "export/Sha256.h"
+#include "files/FileReplacement.h"
+#include "files/FileWriteException.h"
 #include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoArchive.h"
@@ -18,7 +20,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <vector>
 
@@ -144,24 +145,35 @@ QByteArray manifest(const Provenance& p, SlotRange range, bool wholeRecording, c
 
 SlotRange slotRangeForSeconds(double fromSeconds, std::optional<double> toSeconds, int slotCount)
 {
-    // Slot i starts at i / 28 s; a tiny margin keeps 1.0 s on slot 28.
-    const auto firstSlotFrom = [](double seconds) {
-        return static_cast<std::int64_t>(std::ceil(seconds * RecordingFormat::kSlotsPerSecond - 1e-9));
-    };
-    if (!std::isfinite(fromSeconds) || fromSeconds < 0 || (toSeconds && !(*toSeconds > fromSeconds)))
+    // A hair for rounding: 1.0 s starts slot 28, and the length typed as
+    // seconds still ends inside the recording.
+    constexpr double kMargin = 1e-9;
+    // Both ends are checked against the recording while they are still
+    // seconds: only then is converting them to slots safe.
+    const double length = static_cast<double>(slotCount) / RecordingFormat::kSlotsPerSecond;
+    const bool fromInside = std::isfinite(fromSeconds) && fromSeconds >= 0 && fromSeconds < length;
+    const bool toInside =
+        !toSeconds || (std::isfinite(*toSeconds) && *toSeconds > fromSeconds && *toSeconds <= length + kMargin);
+    if (!fromInside || !toInside)
         fail(TextId::BadExportRange);
-    const std::int64_t from = firstSlotFrom(fromSeconds);
-    const std::int64_t to = toSeconds ? std::min<std::int64_t>(firstSlotFrom(*toSeconds), slotCount) : slotCount;
+    const auto firstSlotFrom = [](double seconds) {
+        return static_cast<int>(std::ceil(seconds * RecordingFormat::kSlotsPerSecond - kMargin));
+    };
+    const int from = firstSlotFrom(fromSeconds);
+    const int to = toSeconds ? std::min(firstSlotFrom(*toSeconds), slotCount) : slotCount;
     if (from >= to)
         fail(TextId::BadExportRange);
-    return SlotRange{static_cast<int>(from), static_cast<int>(to)};
+    return SlotRange{from, to};
 }
 
-ClipExportResult exportClip(const ClipExportRequest& request, IExportProgress& progress)
+namespace {
+
+ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer container, IExportProgress& progress)
 {
-    const std::optional<ClipContainer> container = clipContainerFor(request.target);
-    if (!container)
-        fail(TextId::UnsupportedClipType);
+    // When either file would replace the source, the export is refused here,
+    // before the recording is read and before any byte is written.
+    FileReplacement clip(request.target, {request.source});
+    FileReplacement manifestFile(request.target + QStringLiteral(".json"), {request.source});
 
     ClipExportResult result;
     VideoArchive archive;
@@ -199,72 +211,85 @@ ClipExportResult exportClip(const ClipExportRequest& request, IExportProgress& p
     const auto* samples = sound ? reinterpret_cast<const std::uint8_t*>(sound->constData()) : nullptr;
     const std::int64_t sampleCount = sound ? sound->size() : 0;
 
-    QSaveFile out(request.target);
-    if (!out.open(QIODevice::WriteOnly))
-        fail(TextId::ClipNotWritten);
     ClipLayout layout;
-    layout.container = *container;
+    layout.container = container;
     layout.width = first->size.width;
     layout.height = first->size.height;
     layout.withSound = sound.has_value();
     layout.tags = provenance.tags();
-    ClipWriter writer(out, layout);
+    try {
+        ClipWriter writer(clip, layout);
 
-    // Slots that copy their neighbour's record (gap fill) would read the
-    // same bytes again: remember where the last picture was read from.
-    std::vector<std::uint8_t> shown = first->jpeg;
-    std::int64_t readPosition = -1;
-    bool readFailed = false;
-    int reportedPercent = -1;
-    for (int i = range.from; i < range.to; ++i) {
-        const FrameRecord& record = *archive.slotAt(i);
-        if (record.blockPositions[0] != readPosition) {
-            readPosition = record.blockPositions[0];
-            std::vector<std::uint8_t> jpeg = archive.readJpeg(i);
-            readFailed = jpeg.empty();
-            if (!readFailed)
-                shown = std::move(jpeg);
-        }
-        if (readFailed)
-            ++result.repeatedFrames;
-        const int frame = i - range.from;
-        writer.writePicture(shown, frame);
+        // Slots that copy their neighbour's record (gap fill) would read the
+        // same bytes again: remember where the last picture was read from.
+        std::vector<std::uint8_t> shown = first->jpeg;
+        std::int64_t readPosition = -1;
+        bool readFailed = false;
+        int reportedPercent = -1;
+        for (int i = range.from; i < range.to; ++i) {
+            const FrameRecord& record = *archive.slotAt(i);
+            if (record.blockPositions[0] != readPosition) {
+                readPosition = record.blockPositions[0];
+                std::vector<std::uint8_t> jpeg = archive.readJpeg(i);
+                readFailed = jpeg.empty();
+                if (!readFailed)
+                    shown = std::move(jpeg);
+            }
+            if (readFailed)
+                ++result.repeatedFrames;
+            const int frame = i - range.from;
+            writer.writePicture(shown, frame);
 
-        const std::int64_t begin = soundSampleAtSlot(i) - firstSample;
-        const std::int64_t end = i + 1 < range.to ? soundSampleAtSlot(i + 1) - firstSample : sampleCount;
-        if (begin < sampleCount && end > begin)
-            writer.writeSound(samples + begin, static_cast<std::size_t>(std::min(end, sampleCount) - begin), begin);
+            const std::int64_t begin = soundSampleAtSlot(i) - firstSample;
+            const std::int64_t end = i + 1 < range.to ? soundSampleAtSlot(i + 1) - firstSample : sampleCount;
+            if (begin < sampleCount && end > begin)
+                writer.writeSound(samples + begin, static_cast<std::size_t>(std::min(end, sampleCount) - begin),
+                                  begin);
 
-        const int percent = kHashedPercent + (kCopiedPercent - kHashedPercent) * (frame + 1) / range.count();
-        if (percent != reportedPercent) {
-            reportedPercent = percent;
-            progress.showExportProgress(percent);
-            if (progress.exportCancelled()) {
-                result.cancelled = true;
-                return result; // the unfinished clip is discarded with `out`
+            const int percent = kHashedPercent + (kCopiedPercent - kHashedPercent) * (frame + 1) / range.count();
+            if (percent != reportedPercent) {
+                reportedPercent = percent;
+                progress.showExportProgress(percent);
+                if (progress.exportCancelled()) {
+                    result.cancelled = true;
+                    return result; // the unfinished clip goes with `clip`
+                }
             }
         }
+        writer.finish();
+    } catch (const ExportException&) {
+        clip.checkWrites(); // the system's reason, when a write failed
+        throw;
     }
-    writer.finish();
-    if (!out.commit())
-        fail(TextId::ClipNotWritten);
+    clip.finish();
 
-    result.clipPath = request.target;
+    result.clipPath = clip.target();
     result.frames = range.count();
     result.soundBytes = sampleCount;
     result.sourceSha256 = provenance.sourceSha256;
-    const std::optional<QString> clipSha = sha256OfFile(request.target);
-    QSaveFile json(request.target + QStringLiteral(".json"));
-    if (clipSha) {
-        result.clipSha256 = *clipSha;
-        const QByteArray text = manifest(provenance, range, range.from == 0 && toTheEnd, result);
-        if (json.open(QIODevice::WriteOnly) && json.write(text) == text.size() && json.commit()) {
-            result.manifestPath = json.fileName();
-            progress.showExportProgress(100);
-            return result;
-        }
+    const std::optional<QString> clipSha = sha256OfFile(clip.temporaryPath());
+    if (!clipSha)
+        fail(TextId::ClipNotWritten);
+    result.clipSha256 = *clipSha;
+    manifestFile.write(manifest(provenance, range, range.from == 0 && toTheEnd, result));
+    manifestFile.finish();
+    // A clip without its manifest is no evidence: both or neither.
+    replaceAllOrNone({&clip, &manifestFile});
+    result.manifestPath = manifestFile.target();
+    progress.showExportProgress(100);
+    return result;
+}
+
+} // namespace
+
+ClipExportResult exportClip(const ClipExportRequest& request, IExportProgress& progress)
+{
+    const std::optional<ClipContainer> container = clipContainerFor(request.target);
+    if (!container)
+        fail(TextId::UnsupportedClipType);
+    try {
+        return exportInto(request, *container, progress);
+    } catch (const FileWriteException& e) {
+        throw ExportException(underHeadline(resourceText(TextId::ClipNotWritten), e));
     }
-    // A clip without its manifest is no evidence: take it back.
-    QFile::remove(request.target);
-    fail(TextId::ClipNotWritten);
 }

@@ -15,7 +15,8 @@ struct SlotRange {
 
 // The slots whose start time lies in [fromSeconds, toSeconds), the end of
 // the recording when toSeconds is absent. Raises ExportException
-// (BadExportRange) when no slot is left.
+// (BadExportRange) when either end lies outside the recording (0 to
+// slotCount / 28 s) or is not a finite number, or when no slot is left.
 SlotRange slotRangeForSeconds(double fromSeconds, std::optional<double> toSeconds, int slotCount);
 
 struct ClipExportRequest {
@@ -41,7 +42,9 @@ struct ClipExportResult {
 // viewer plays becomes the sound track, aligned as the player aligns it. A
 // JSON manifest beside the clip records where it came from and the SHA-256
 // of source and clip. The clip and the manifest appear only when both are
-// complete; a cancelled or failed export leaves neither.
+// complete; a cancelled or failed export leaves neither, and a target that
+// is the source under any name is refused before anything is written.
 // Raises VideoArchiveException for an unreadable recording and
-// ExportException for everything else.
+// ExportException for everything else (a file that was not written: text
+// 6007, and below it the file and the system's reason).
 ClipExportResult exportClip(const ClipExportRequest& request, IExportProgress& progress);

@@ -1,5 +1,6 @@
 #include "export/Snapshot.h"
 
+#include "export/EvidenceFile.h"
 #include "export/EvidenceTime.h"
 #include "export/ExportException.h"
 #include "resources/ResourceIds.h"
@@ -8,7 +9,6 @@
 #include "text/TextTable.h"
 
 #include <QImageWriter>
-#include <QSaveFile>
 #include <cstring>
 
 namespace {
@@ -50,12 +50,12 @@ QImage snapshotImage(const VideoArchive& archive, const QString& sourceName, int
     return picture;
 }
 
-void saveSnapshot(const QImage& image, const QString& path)
+void saveSnapshot(const QImage& image, const QString& path, const QStringList& keep)
 {
-    QSaveFile file(path);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly))
+    if (image.isNull())
         throw ExportException(resourceText(TextId::SnapshotNotWritten));
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image) || !file.commit())
-        throw ExportException(resourceText(TextId::SnapshotNotWritten));
+    writeEvidenceFile(path, keep, TextId::SnapshotNotWritten, [&image](QIODevice& file) {
+        QImageWriter writer(&file, "png");
+        return writer.write(image);
+    });
 }

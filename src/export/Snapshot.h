@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class Image;
 class VideoArchive;
@@ -15,6 +16,6 @@ QImage toQImage(const Image& image);
 // no picture.
 QImage snapshotImage(const VideoArchive& archive, const QString& sourceName, int slot);
 
-// Writes `image` as PNG to `path` through a temporary file beside it, so that
-// a failure leaves nothing. Raises ExportException (SnapshotNotWritten).
-void saveSnapshot(const QImage& image, const QString& path);
+// Writes `image` as PNG to `path` as writeEvidenceFile does, never over a
+// file of `keep`. Raises ExportException (SnapshotNotWritten).
+void saveSnapshot(const QImage& image, const QString& path, const QStringList& keep);

@@ -1,9 +1,12 @@
 #include "export/TelemetryCsv.h"
 
+#include "export/EvidenceFile.h"
 #include "export/EvidenceTime.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoArchive.h"
+#include "resources/ResourceIds.h"
 
+#include <QIODevice>
 #include <cstdio>
 
 QByteArray telemetryCsv(const VideoArchive& archive)
@@ -18,4 +21,11 @@ QByteArray telemetryCsv(const VideoArchive& archive)
         csv += row;
     }
     return csv;
+}
+
+void saveTelemetryCsv(const VideoArchive& archive, const QString& path, const QStringList& keep)
+{
+    const QByteArray csv = telemetryCsv(archive);
+    writeEvidenceFile(path, keep, TextId::TelemetryNotWritten,
+                      [&csv](QIODevice& file) { return file.write(csv) == csv.size(); });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 class VideoArchive;
 
@@ -9,3 +11,7 @@ class VideoArchive;
 // empty when the slot has none), G values, speed, event mark (1 or 0). What
 // insurers ask for beside the pictures.
 QByteArray telemetryCsv(const VideoArchive& archive);
+
+// Writes that table to `path` as writeEvidenceFile does, never over a file
+// of `keep`. Raises ExportException (TelemetryNotWritten).
+void saveTelemetryCsv(const VideoArchive& archive, const QString& path, const QStringList& keep);

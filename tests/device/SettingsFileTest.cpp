@@ -4,6 +4,11 @@
 #include "device/FakeCardFileAttributes.h"
 #include "device/SettingsFile.h"
 #include "errors/Exception.h"
+#include "files/FileWriteException.h"
+#include "support/Outcome.h"
+#include "support/SmallTmpfs.h"
+#include "support/WriteFaults.h"
+#include "text/SystemErrorText.h"
 #include "text/TextTable.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +16,7 @@
 #include <QFileInfo>
 #include <cstdlib>
 #include <ctime>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,14 +30,11 @@ protected:
     TempDir card;
     QString drecIni = settingsFilePath(card.path());
 
-    QString failureOf(const std::function<void()>& write)
+    // Text 5020, and below it the file and the system's reason.
+    QString notWritten(int errorNumber, const QString& path = {}) const
     {
-        try {
-            write();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("written");
+        return resourceText(TextId::CannotWriteSettings) + '\n' +
+               fileAndReason(path.isEmpty() ? drecIni : path, systemErrorText(errorNumber));
     }
 
     void writeBuzzerOff(bool merge = true)
@@ -152,59 +155,123 @@ TEST_F(SettingsFileTest, ClockOutsideWhatTheRecorderHoldsIsRefused)
     };
     for (const ClockSetting& clock : refused) {
         FirmInfo settings;
-        EXPECT_EQ(failureOf([&] { setDateTime(settings, clock); }), resourceText(TextId::DateTimeOutOfRange));
+        EXPECT_EQ(failureOf([&] { setDateTime(settings, clock); }),
+                  resourceText(TextId::DateTimeOutOfRange) + '\n' + resourceText(TextId::ClockRange));
         EXPECT_EQ(settings.count(), 0);
     }
 }
 
-class SettingsWriteFaultTest : public SettingsFileTest,
-                               public ::testing::WithParamInterface<std::pair<CardWriteStep, int>> {
-protected:
-    void TearDown() override { setCardWriteFault({}); }
-};
-
-std::string stepName(const ::testing::TestParamInfo<std::pair<CardWriteStep, int>>& info)
+// A call that fails leaves the card as it was: the old file byte for byte,
+// or no file when there was none, and no temporary file. The warning names
+// the file and the system's reason.
+TEST_F(SettingsFileTest, FailureAtAnyStepLeavesTheOldFile)
 {
-    static const char* const names[] = {"Create", "Write", "Sync", "Close", "Verify", "Rename", "SyncFolder"};
-    return names[static_cast<int>(info.param.first)];
-}
-
-// A step that fails leaves the card as it was: the old file byte for byte,
-// or no file when there was none, and no temporary file.
-TEST_P(SettingsWriteFaultTest, FailureAtAnyStepLeavesTheOldFile)
-{
-    const auto [failing, expectedText] = GetParam();
-    setCardWriteFault([failing = failing](CardWriteStep step) { return step == failing ? EIO : 0; });
     FakeCardFileAttributes attributes;
-
-    EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), resourceText(expectedText));
-    EXPECT_TRUE(namesIn(card.path()).isEmpty());
-
     const QByteArray old = standardHeader() + recordBytes(KEY_SENSITIVITY_1, {0x00, 0x50});
+    const auto faults = writefaults::faultsOf([&] { writeBuzzerOff(); });
+    ASSERT_EQ(faults.size(), 5u) << "create, write, sync, close, rename";
+    for (const bool oldFileThere : {false, true}) {
+        for (const writefaults::Fault& fault : faults) {
+            SCOPED_TRACE(fault.name() + (oldFileThere ? " over an old file" : " without one"));
+            QFile::remove(drecIni);
+            if (oldFileThere)
+                writeFile(drecIni, old);
+            attributes.calls.clear();
+            const writefaults::Injected injected(fault);
+            EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), notWritten(writefaults::errorFor(fault.step)));
+            EXPECT_EQ(namesIn(card.path()), oldFileThere ? QStringList{"DREC.INI"} : QStringList{});
+            EXPECT_EQ(readFile(drecIni), oldFileThere ? old : QByteArray());
+            EXPECT_TRUE(attributes.calls.empty() || attributes.isProtected(drecIni))
+                << "the old file keeps its protection";
+        }
+    }
+
+    // What was written reads back otherwise: the old file stays, under the
+    // verification's own text.
     writeFile(drecIni, old);
-    attributes.calls.clear();
-    EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), resourceText(expectedText));
+    setCardReadBackFault(true);
+    EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), resourceText(TextId::SomeFilesNotExtracted));
+    setCardReadBackFault(false);
     EXPECT_EQ(readFile(drecIni), old);
     EXPECT_EQ(namesIn(card.path()), QStringList{"DREC.INI"});
-    EXPECT_TRUE(attributes.calls.empty() || attributes.isProtected(drecIni))
-        << "the old file keeps its protection";
 }
-
-INSTANTIATE_TEST_SUITE_P(Steps, SettingsWriteFaultTest,
-                         ::testing::Values(std::pair{CardWriteStep::Create, int{TextId::CannotWriteSettings}},
-                                           std::pair{CardWriteStep::Write, int{TextId::CannotWriteSettings}},
-                                           std::pair{CardWriteStep::Sync, int{TextId::CannotWriteSettings}},
-                                           std::pair{CardWriteStep::Close, int{TextId::CannotWriteSettings}},
-                                           std::pair{CardWriteStep::Verify, int{TextId::SomeFilesNotExtracted}},
-                                           std::pair{CardWriteStep::Rename, int{TextId::CannotWriteSettings}}),
-                         stepName);
 
 TEST_F(SettingsFileTest, AFailedSyncOfTheFolderIsReported)
 {
-    setCardWriteFault([](CardWriteStep step) { return step == CardWriteStep::SyncFolder ? EIO : 0; });
-    EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), resourceText(TextId::CannotWriteSettings));
-    setCardWriteFault({});
+    {
+        const writefaults::Injected injected({WriteStep::SyncFolder, 1});
+        EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), notWritten(EIO));
+    }
     EXPECT_EQ(namesIn(card.path()), QStringList{"DREC.INI"});
+}
+
+// What users met: each failure says which file and why, and the card keeps
+// what it had.
+TEST_F(SettingsFileTest, RealFailuresNameTheFileAndTheSystemsReason)
+{
+    ASSERT_TRUE(QDir(card.path()).mkdir(QStringLiteral("DREC.INI")));
+    EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), notWritten(EISDIR)) << "a folder named DREC.INI";
+    EXPECT_EQ(namesIn(card.path()), QStringList{"DREC.INI"});
+    ASSERT_TRUE(QDir(drecIni).removeRecursively());
+
+    const QString gone = card.file(QStringLiteral("gone"));
+    FirmInfo settings;
+    setBuzzer(settings, 0);
+    EXPECT_EQ(failureOf([&] { writeSettingsFile(settings, settingsFilePath(gone), true); }),
+              notWritten(ENOENT, settingsFilePath(gone)))
+        << "the card folder gone";
+
+    const QByteArray old = standardHeader() + recordBytes(KEY_SENSITIVITY_1, {0x00, 0x50});
+    {
+        const SmallTmpfs full(card.path(), 8);
+        if (!full.mounted())
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        writeFile(drecIni, old);
+        writeFile(card.file(QStringLiteral("FILL.BIN")), QByteArray(4096, 'f'));
+        EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), notWritten(ENOSPC)) << "a full card";
+        EXPECT_EQ(readFile(drecIni), old);
+        EXPECT_EQ(namesIn(card.path()), (QStringList{"DREC.INI", "FILL.BIN"}));
+    }
+    const SmallTmpfs readOnly(card.path(), 8, true);
+    ASSERT_TRUE(readOnly.mounted());
+    EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), notWritten(EROFS)) << "a read-only card";
+}
+
+// Where neither the FAT attribute nor the permission bits can be set (FUSE
+// answers ENOSYS), the file is written but the user hears that it is not
+// read-only.
+TEST_F(SettingsFileTest, AFileLeftWritableIsSaidSo)
+{
+    FakeCardFileAttributes attributes;
+    FirmInfo settings;
+    setBuzzer(settings, 0);
+    EXPECT_TRUE(writeSettingsFile(settings, drecIni, true).isEmpty());
+    attributes.succeeds = false;
+    EXPECT_EQ(writeSettingsFile(settings, drecIni, true),
+              resourceText(TextId::NotMadeReadOnly) + '\n' + fileAndReason(drecIni, systemErrorText(ENOSYS)));
+    EXPECT_EQ(readFile(drecIni), standardHeader() + recordBytes(KEY_BUZZER, {0x00}));
+}
+
+// The settings write interrupted in the middle (kvr-tool ends by the
+// signal's default action) leaves the old file and no hidden temporary file.
+TEST_F(SettingsFileTest, ATerminationSignalMidWriteLeavesTheOldFileOnly)
+{
+    const QByteArray old = standardHeader() + recordBytes(KEY_SENSITIVITY_1, {0x00, 0x50});
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(number);
+        writeFile(drecIni, old);
+        EXPECT_EQ(signalEndingChild([&] {
+                      setWriteFault([number](WriteStep step) {
+                          if (step == WriteStep::Write)
+                              ::raise(number);
+                          return 0;
+                      });
+                      writeBuzzerOff();
+                  }),
+                  number);
+        EXPECT_EQ(namesIn(card.path()), QStringList{"DREC.INI"});
+        EXPECT_EQ(readFile(drecIni), old);
+    }
 }
 
 TEST_F(SettingsFileTest, ALinkInPlaceOfTheFileIsReplacedNeverWrittenThrough)

@@ -12,6 +12,11 @@
 #include "support/DamagedRecordings.h"
 #include "support/RecordingFileBuilder.h"
 #include "support/TempDir.h"
+#include "files/FileWriteException.h"
+#include "support/Outcome.h"
+#include "support/SmallTmpfs.h"
+#include "support/WriteFaults.h"
+#include "text/SystemErrorText.h"
 #include "text/TextTable.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +25,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cmath>
+#include <limits>
+#include <unistd.h>
 
 using namespace exportkit;
 
 namespace {
+
+// 6007, and below it the file and why.
+QString notWritten(const QString& path, const QString& reason)
+{
+    return resourceText(TextId::ClipNotWritten) + '\n' + fileAndReason(path, reason);
+}
 
 constexpr int kSeconds = 4;
 constexpr double kFramePeriod = 1.0 / 28;
@@ -174,28 +187,111 @@ TEST_F(ClipExportTest, CancelledOrFailedExportLeavesNothing)
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_TRUE(filesIn(out.path()).isEmpty()) << filesIn(out.path()).join(' ').toStdString();
 
+    const QString missing = out.file(QStringLiteral("missing/c.mkv"));
     const struct {
         const char* what;
         QString target;
         double from;
         std::optional<double> to;
-        int text;
+        QString text;
     } failures[] = {
-        {"no such folder", out.file(QStringLiteral("missing/c.mkv")), 0, std::nullopt, TextId::ClipNotWritten},
-        {"mp4 cannot hold the sound", out.file(QStringLiteral("c.mp4")), 0, std::nullopt, TextId::UnsupportedClipType},
-        {"range past the end", out.file(QStringLiteral("c.mkv")), kSeconds, kSeconds + 1.0, TextId::BadExportRange},
-        {"empty range", out.file(QStringLiteral("c.mkv")), 2, 2.0, TextId::BadExportRange},
+        {"no such folder", missing, 0, std::nullopt, notWritten(missing, systemErrorText(ENOENT))},
+        {"mp4 cannot hold the sound", out.file(QStringLiteral("c.mp4")), 0, std::nullopt,
+         resourceText(TextId::UnsupportedClipType)},
+        {"range past the end", out.file(QStringLiteral("c.mkv")), kSeconds, kSeconds + 1.0,
+         resourceText(TextId::BadExportRange)},
+        {"empty range", out.file(QStringLiteral("c.mkv")), 2, 2.0, resourceText(TextId::BadExportRange)},
     };
     for (const auto& f : failures) {
         SilentExportProgress progress;
-        try {
-            exportClip(request(*recording_, f.target, f.from, f.to), progress);
-            ADD_FAILURE() << f.what << ": no failure";
-        } catch (const ExportException& e) {
-            EXPECT_EQ(e.message(), resourceText(f.text)) << f.what;
-        }
+        EXPECT_EQ(failureOf([&] { exportClip(request(*recording_, f.target, f.from, f.to), progress); }), f.text)
+            << f.what;
         EXPECT_TRUE(filesIn(out.path()).isEmpty()) << f.what;
     }
+}
+
+// Every write, sync, close and rename of the clip and of its manifest made to
+// fail in turn: the export says so, and the folder holds what it held before,
+// byte for byte, an earlier clip of the same name included.
+TEST_F(ClipExportTest, AFailureAtAnyCallOfEitherFileLeavesTheFolderAsItWas)
+{
+    const QString clip = out.file(QStringLiteral("clip.mkv"));
+    const std::vector<writefaults::Fault> faults = writefaults::faultsOf([&] { exportTo(QStringLiteral("clip.mkv")); });
+    const auto count = [&](WriteStep step) {
+        return std::count_if(faults.begin(), faults.end(), [step](const auto& f) { return f.step == step; });
+    };
+    ASSERT_GT(count(WriteStep::Write), 2) << "the clip's writes, then the manifest's";
+    ASSERT_EQ(count(WriteStep::Rename), 2);
+
+    const QByteArray oldClip = "an earlier clip", oldManifest = "{}";
+    writeBytes(clip, oldClip);
+    writeBytes(clip + ".json", oldManifest);
+    for (const writefaults::Fault& fault : faults) {
+        SCOPED_TRACE(fault.name());
+        const writefaults::Injected injected(fault);
+        const QString text = failureOf([&] { exportTo(QStringLiteral("clip.mkv")); });
+        EXPECT_TRUE(text.startsWith(resourceText(TextId::ClipNotWritten) + '\n' + QDir::toNativeSeparators(clip)))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith('\n' + systemErrorText(writefaults::errorFor(fault.step)))) << text.toStdString();
+        EXPECT_EQ(filesIn(out.path()), (QStringList{"clip.mkv", "clip.mkv.json"}));
+        EXPECT_EQ(bytesOf(clip), oldClip);
+        EXPECT_EQ(bytesOf(clip + ".json"), oldManifest);
+    }
+}
+
+// The source is never replaced, whatever name the target gives it: the
+// export is refused before anything is written.
+TEST_F(ClipExportTest, ASourceUnderAnyNameIsRefusedAndLeftAlone)
+{
+    const QString source = out.file(QStringLiteral("same.mkv"));
+    ASSERT_TRUE(QFile::copy(*recording_, source));
+    const QString sourceSha = sha256Of(source);
+    const auto link = [&](const QString& name) {
+        const QString path = out.file(name);
+        EXPECT_TRUE(QFile::link(source, path));
+        return path;
+    };
+    const QString hardLink = out.file(QStringLiteral("hard.mkv"));
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString symbolic = link(QStringLiteral("link.mkv"));
+    link(QStringLiteral("j.mkv.json"));
+    const QStringList before = filesIn(out.path());
+
+    const struct {
+        const char* what;
+        QString target;
+        QString refused; // the file named in the message
+    } cases[] = {
+        {"the source itself", source, source},
+        {"a hard link to it", hardLink, hardLink},
+        {"a link to it", symbolic, symbolic},
+        {"a manifest name that links to it", out.file(QStringLiteral("j.mkv")), out.file(QStringLiteral("j.mkv.json"))},
+    };
+    for (const auto& c : cases) {
+        SilentExportProgress progress;
+        EXPECT_EQ(failureOf([&] { exportClip(request(source, c.target), progress); }),
+                  notWritten(c.refused, resourceText(TextId::TargetIsSource)))
+            << c.what;
+        EXPECT_EQ(sha256Of(source), sourceSha) << c.what;
+        EXPECT_EQ(filesIn(out.path()), before) << c.what;
+    }
+}
+
+// A real full disk where the clip still fits and its manifest does not: the
+// export says so and leaves neither.
+TEST_F(ClipExportTest, ADiskThatFillsAtTheManifestLeavesNothing)
+{
+    const qint64 clipSize = QFileInfo(exportTo(QStringLiteral("measure.mkv")).clipPath).size();
+    QFile::remove(out.file(QStringLiteral("measure.mkv")));
+    QFile::remove(out.file(QStringLiteral("measure.mkv.json")));
+    constexpr qint64 kPage = 4096;
+    const SmallTmpfs disk(out.path(), static_cast<int>((clipSize + kPage - 1) / kPage * kPage / 1024));
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString clip = out.file(QStringLiteral("clip.mkv"));
+    EXPECT_EQ(failureOf([&] { exportTo(QStringLiteral("clip.mkv")); }),
+              notWritten(clip + ".json", systemErrorText(ENOSPC)));
+    EXPECT_TRUE(filesIn(out.path()).isEmpty()) << filesIn(out.path()).join(' ').toStdString();
 }
 
 TEST(ClipExport, RecordingWithoutPicturesHasNothingToExport)
@@ -223,15 +319,29 @@ TEST(ClipExport, SecondsSelectTheSlotsStartingInTheRange)
         {0, std::nullopt, 0, 100},
         {0, 1.0, 0, 28},        // 1 s is where slot 28 starts
         {0.01, 1.01, 1, 29},    // a slot that started before `from` is out
-        {3.0, 99.0, 84, 100},   // clipped at the end
+        {3.0, 100 / 28.0, 84, 100}, // to the very end
     };
     for (const auto& c : cases) {
         const SlotRange r = slotRangeForSeconds(c.from, c.to, 100);
         EXPECT_EQ(r.from, c.first) << c.from;
         EXPECT_EQ(r.to, c.end) << c.from;
     }
-    EXPECT_THROW(slotRangeForSeconds(-1, std::nullopt, 100), ExportException);
-    EXPECT_THROW(slotRangeForSeconds(std::nan(""), std::nullopt, 100), ExportException);
+
+    // Ends outside the recording (100 slots: 3.57 s) or not numbers at all;
+    // the huge ones once wrapped round to the whole recording.
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    const struct {
+        double from;
+        std::optional<double> to;
+    } refused[] = {
+        {1e18, std::nullopt}, {5e18, std::nullopt}, {1e19, std::nullopt}, {1e308, std::nullopt},
+        {kInfinity, std::nullopt}, {-kInfinity, std::nullopt}, {nan, std::nullopt}, {-1, std::nullopt},
+        {3.58, std::nullopt}, {0, 3.58}, {0, 1e19}, {0, 1e308}, {0, kInfinity}, {0, nan}, {0, -1e19}, {2, 1},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(failureOf([&] { slotRangeForSeconds(r.from, r.to, 100); }), resourceText(TextId::BadExportRange))
+            << r.from << " to " << r.to.value_or(-0.5);
 }
 
 // Under the sanitizer build this is also a memory-safety check of the export.

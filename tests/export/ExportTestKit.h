@@ -45,6 +45,9 @@ QString sha256Of(const QString& path);
 
 QStringList filesIn(const QString& folder);
 
+QByteArray bytesOf(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+
 // Progress that asks to stop once the export has reached `percent`.
 class CancellingProgress : public IExportProgress {
 public:

@@ -6,11 +6,14 @@
 #include "support/TempDir.h"
 #include "support/WriterlessFifo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <initializer_list>
 
@@ -118,10 +121,49 @@ TEST_F(SettingsCommandTest, RefusedSettingsLeaveTheCardAlone)
     }
     EXPECT_EQ(readAll(drec), kStandard);
 
-    const ToolRun missing = settings({QStringLiteral("set"), card.file(QStringLiteral("missing")),
-                                      QStringLiteral("--buzzer"), QStringLiteral("on")});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(missing.err), QStringLiteral("設定ファイルを書き込めません。\n"));
+    const ToolRun late = settings({QStringLiteral("set"), card.path(), QStringLiteral("--clock"),
+                                   QStringLiteral("2100-01-01 00:00")});
+    EXPECT_EQ(QString::fromUtf8(late.err), QStringLiteral("日時が有効な範囲にありません。\n"
+                                                          "設定できる日付は2001年1月1日から2099年12月31日までです。\n"))
+        << "a clock past 2099 says which dates can be set";
+}
+
+// A failed write says which file and why, in the system's words.
+TEST_F(SettingsCommandTest, AFailedWriteNamesTheFileAndTheReason)
+{
+    const QString missing = card.file(QStringLiteral("missing"));
+    const QString missingDrec = missing + QStringLiteral("/DREC.INI");
+    const ToolRun gone = settings({QStringLiteral("set"), missing, QStringLiteral("--buzzer"), QStringLiteral("on")});
+    EXPECT_EQ(gone.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(gone.err),
+              QStringLiteral("設定ファイルを書き込めません。\n") + missingDrec + QStringLiteral("\nNo such file or directory\n"));
+
+    ASSERT_TRUE(QDir().mkpath(missingDrec));
+    const ToolRun folder = settings({QStringLiteral("set"), missing, QStringLiteral("--buzzer"), QStringLiteral("on")});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_TRUE(folder.err.endsWith("\nIs a directory\n")) << folder.err.toStdString();
+}
+
+// A termination signal in the middle of the write (strace delivers it at the
+// first write of the new file) ends kvr-tool and leaves the old file alone,
+// without a hidden temporary file beside it.
+TEST_F(SettingsCommandTest, ATerminationSignalMidWriteLeavesTheOldFileOnly)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        GTEST_SKIP() << "needs strace";
+    ASSERT_EQ(settings({QStringLiteral("reset"), card.path()}).exitCode, 0);
+    for (const char* name : {"SIGINT", "SIGTERM", "SIGHUP"}) {
+        QProcess traced;
+        traced.start(QStringLiteral("strace"),
+                     {"-o", "/dev/null", "-e", "trace=pwrite64", "-e", QStringLiteral("inject=pwrite64:signal=") + name,
+                      QStringLiteral(KVR_TOOL), "settings", "set", card.path(), "--buzzer", "on"});
+        ASSERT_TRUE(traced.waitForFinished(60000)) << name;
+        EXPECT_EQ(traced.exitStatus(), QProcess::CrashExit) << name;
+        EXPECT_EQ(QDir(card.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("DREC.INI")})
+            << name;
+        EXPECT_EQ(readAll(drec), kStandard) << name;
+    }
 }
 
 TEST_F(SettingsCommandTest, AFifoReadsAsUnreadableWithoutWaiting)

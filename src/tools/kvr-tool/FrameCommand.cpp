@@ -6,6 +6,7 @@
 #include "recording/VideoArchive.h"
 
 #include <QImage>
+#include <QStringList>
 
 int frameCommand(const QStringList& arguments)
 {
@@ -17,7 +18,6 @@ int frameCommand(const QStringList& arguments)
     const std::unique_ptr<Image> image = archive.readFrame(slot->index);
     if (!image)
         return kExitNoPicture;
-    if (!toQImage(*image).save(slot->target, "PNG"))
-        return cannotWrite(slot->target);
+    saveSnapshot(toQImage(*image), slot->target, {slot->recording});
     return kExitOk;
 }

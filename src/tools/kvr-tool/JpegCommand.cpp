@@ -2,9 +2,11 @@
 #include "RecordingInput.h"
 #include "ToolOutput.h"
 
+#include "export/EvidenceFile.h"
 #include "recording/VideoArchive.h"
+#include "resources/ResourceIds.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 
 int jpegCommand(const QStringList& arguments)
 {
@@ -16,10 +18,8 @@ int jpegCommand(const QStringList& arguments)
     const std::vector<std::uint8_t> jpeg = archive.readJpeg(slot->index);
     if (jpeg.empty())
         return kExitNoPicture;
-    QSaveFile out(slot->target);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(reinterpret_cast<const char*>(jpeg.data()), qint64(jpeg.size())) != qint64(jpeg.size()) ||
-        !out.commit())
-        return cannotWrite(slot->target);
+    writeEvidenceFile(slot->target, {slot->recording}, TextId::SnapshotNotWritten, [&jpeg](QIODevice& out) {
+        return out.write(reinterpret_cast<const char*>(jpeg.data()), qint64(jpeg.size())) == qint64(jpeg.size());
+    });
     return kExitOk;
 }

@@ -91,17 +91,21 @@ std::optional<SetRequest> parseSet(const QStringList& options)
     return request;
 }
 
-// Runs one write as the dialogs do; the outcome goes to the terminal.
+// Runs one write as the dialogs do; the outcome goes to the terminal, and
+// a file left writable is said so on stderr.
 template <class Write>
 int report(Write write)
 {
+    QString notice;
     try {
-        write();
+        notice = write();
     } catch (const Exception& e) {
         printLine(stderr, e.message());
         return kExitFailure;
     }
     printLine(stdout, resourceText(TextId::SettingsWritten));
+    if (!notice.isEmpty())
+        printLine(stderr, notice);
     return kExitOk;
 }
 
@@ -116,7 +120,7 @@ int settingsCommand(const QStringList& arguments)
     if (action == QStringLiteral("show") && arguments.size() == 2)
         return show(cardFolder);
     if (action == QStringLiteral("reset") && arguments.size() == 2)
-        return report([&] { writeDefaultSettings(cardFolder); });
+        return report([&] { return writeDefaultSettings(cardFolder); });
     if (action != QStringLiteral("set"))
         return kExitUsage;
     const std::optional<SetRequest> request = parseSet(arguments.mid(2));
@@ -130,6 +134,6 @@ int settingsCommand(const QStringList& arguments)
             setRecordingMode(settings, *request->mode);
         if (request->clock)
             setDateTime(settings, *request->clock);
-        writeSettingsFile(settings, settingsFilePath(cardFolder), true);
+        return writeSettingsFile(settings, settingsFilePath(cardFolder), true);
     });
 }

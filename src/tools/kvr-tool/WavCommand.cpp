@@ -2,7 +2,9 @@
 #include "RecordingInput.h"
 #include "ToolOutput.h"
 
+#include "export/EvidenceFile.h"
 #include "recording/VideoArchive.h"
+#include "resources/ResourceIds.h"
 
 #include <QFile>
 
@@ -13,8 +15,10 @@ int wavCommand(const QStringList& arguments)
     const QString& out = arguments[1];
     VideoArchive archive;
     openRecording(archive, arguments[0]);
-    QFile::remove(out);
-    if (archive.soundFilePath().isEmpty() || !QFile::copy(archive.soundFilePath(), out))
-        return cannotWrite(out);
+    writeEvidenceFile(out, {arguments[0]}, TextId::SoundNotWritten, [&archive](QIODevice& file) {
+        QFile wav(archive.soundFilePath());
+        return !archive.soundFilePath().isEmpty() && wav.open(QIODevice::ReadOnly) &&
+               file.write(wav.readAll()) == wav.size();
+    });
     return kExitOk;
 }

@@ -33,7 +33,7 @@ void saveShownPicture(QWidget* owner, const OpenRecording& recording)
             evidence::showFailure(owner, resourceText(TextId::NoPictureShown));
             return;
         }
-        saveSnapshot(picture, *target);
+        saveSnapshot(picture, *target, {recording.path});
     } catch (const Exception& e) {
         evidence::showFailure(owner, e.message());
     }

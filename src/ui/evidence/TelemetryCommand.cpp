@@ -4,11 +4,9 @@
 #include "resources/ResourceIds.h"
 #include "export/TelemetryCsv.h"
 #include "recording/VideoArchive.h"
-#include "text/TextTable.h"
 #include "ui/evidence/CommandSupport.h"
 #include "ui/evidence/EvidenceTargetChooser.h"
 
-#include <QSaveFile>
 #include <optional>
 
 void saveRecordingTelemetry(QWidget* owner, const OpenRecording& recording)
@@ -22,10 +20,7 @@ void saveRecordingTelemetry(QWidget* owner, const OpenRecording& recording)
     try {
         VideoArchive archive;
         evidence::reopen(archive, recording);
-        const QByteArray csv = telemetryCsv(archive);
-        QSaveFile file(*target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
-            evidence::showFailure(owner, resourceText(TextId::TelemetryNotWritten));
+        saveTelemetryCsv(archive, *target, {recording.path});
     } catch (const Exception& e) {
         evidence::showFailure(owner, e.message());
     }

@@ -99,12 +99,12 @@ void DateTimeDialog::ok()
     try {
         FirmInfo settings;
         setDateTime(settings, {date_->date(), *hour, *minute});
-        writeSettingsFile(settings, settingsFilePath(cardFolder_), true);
-        showMessageBox(this, resourceText(TextId::ClockWritten), TextId::CaptionInformation,
+        const QString notice = writeSettingsFile(settings, settingsFilePath(cardFolder_), true);
+        showMessageBox(this, withNotice(resourceText(TextId::ClockWritten), notice), TextId::CaptionInformation,
                        MessageIcon::Information);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // A clock the system cannot convert lands here too; the old DREC.INI stays untouched.
-        showMessageBox(this, resourceText(TextId::CannotWriteSettings), TextId::CaptionWarning, MessageIcon::Warning);
+        showMessageBox(this, settingsWriteWarning(e), TextId::CaptionWarning, MessageIcon::Warning);
     }
     endDialog(kOk);
 }

@@ -100,12 +100,12 @@ void DeviceSettingsDialog::ok()
         FirmInfo settings;
         setBuzzer(settings, buzzerOn_->isChecked() ? 1 : 0);
         setRecordingMode(settings, standardMode_->isChecked() ? 1 : 0);
-        writeSettingsFile(settings, settingsFilePath(cardFolder_), true);
-        showMessageBox(this, resourceText(TextId::SettingsWritten), TextId::CaptionInformation,
+        const QString notice = writeSettingsFile(settings, settingsFilePath(cardFolder_), true);
+        showMessageBox(this, withNotice(resourceText(TextId::SettingsWritten), notice), TextId::CaptionInformation,
                        MessageIcon::Information);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // The old DREC.INI is still there, untouched: nothing to clean up.
-        showMessageBox(this, resourceText(TextId::CannotWriteSettings), TextId::CaptionWarning, MessageIcon::Warning);
+        showMessageBox(this, settingsWriteWarning(e), TextId::CaptionWarning, MessageIcon::Warning);
     }
     endDialog(kOk);
 }

@@ -5,12 +5,14 @@
 #include "resources/ResourceIds.h"
 #include "export/Snapshot.h"
 #include "export/TelemetryCsv.h"
+#include "files/FileWriteException.h"
 #include "playback/FakeWaveOutDevice.h"
 #include "recording/ILoadingProgress.h"
 #include "recording/VideoArchive.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/UiRecorders.h"
+#include "text/SystemErrorText.h"
 #include "text/TextTable.h"
 #include "tools/demo/DemoRecording.h"
 #include "ui/evidence/EvidenceCommands.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +123,41 @@ TEST_F(EvidenceCommandsTest, CancelledOrRefusedExportLeavesNoFile)
     EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
 }
 
+// A name chosen in the save dialog that leads to the recording being watched
+// (a link to it, a hard link) is refused by all three commands, which say
+// so; the recording stays as it was.
+TEST_F(EvidenceCommandsTest, NoCommandWritesOverTheOpenRecording)
+{
+    const QByteArray before = [&] {
+        QFile file(recording);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const struct {
+        void (*command)(QWidget*, const OpenRecording&);
+        int headline;
+        QString target;
+    } cases[] = {
+        {[](QWidget* owner, const OpenRecording& r) { exportRecordingClip(owner, r); }, TextId::ClipNotWritten,
+         out() + QStringLiteral("/link.mkv")},
+        {saveShownPicture, TextId::SnapshotNotWritten, out() + QStringLiteral("/link.png")},
+        {saveRecordingTelemetry, TextId::TelemetryNotWritten, out() + QStringLiteral("/hard.csv")},
+    };
+    for (const auto& c : cases) {
+        if (c.target.endsWith(QStringLiteral(".csv")))
+            ASSERT_TRUE(::link(QFile::encodeName(recording).constData(), QFile::encodeName(c.target).constData()) == 0);
+        else
+            ASSERT_TRUE(QFile::link(recording, c.target));
+        boxes.shown.clear();
+        answer = c.target;
+        c.command(nullptr, {recording, 0});
+        EXPECT_EQ(warnings(), QStringList{resourceText(c.headline) + '\n' +
+                                          fileAndReason(c.target, resourceText(TextId::TargetIsSource))});
+    }
+    QFile file(recording);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
 TEST_F(EvidenceCommandsTest, SnapshotIsThePictureAsDecodedWithItsTelemetry)
 {
     VideoArchive archive;
@@ -147,7 +185,8 @@ TEST_F(EvidenceCommandsTest, SnapshotIsThePictureAsDecodedWithItsTelemetry)
     EXPECT_EQ(warnings(), QStringList{resourceText(TextId::NoPictureShown)});
     answer = out() + QStringLiteral("/missing/still.png");
     saveShownPicture(nullptr, {recording, 0});
-    EXPECT_EQ(warnings().back(), resourceText(TextId::SnapshotNotWritten));
+    EXPECT_EQ(warnings().back(), resourceText(TextId::SnapshotNotWritten) + '\n' +
+                                     fileAndReason(*answer, systemErrorText(ENOENT)));
     EXPECT_EQ(written(), QStringList{"still.png"});
 }
 
@@ -168,6 +207,7 @@ TEST_F(EvidenceCommandsTest, TelemetryIsWhatTheInspectorPrints)
 
     answer = out() + QStringLiteral("/missing/drive.csv");
     saveRecordingTelemetry(nullptr, {recording, -1});
-    EXPECT_EQ(warnings(), QStringList{resourceText(TextId::TelemetryNotWritten)});
+    EXPECT_EQ(warnings(), QStringList{resourceText(TextId::TelemetryNotWritten) + '\n' +
+                                      fileAndReason(*answer, systemErrorText(ENOENT))});
     EXPECT_EQ(written(), QStringList{"drive.csv"});
 }

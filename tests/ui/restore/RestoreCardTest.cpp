@@ -26,7 +26,7 @@ const QByteArray kOwnSettings("the user's own settings, kept");
 // up while the files were written.
 class CursorWatchingAttributes : public FakeCardFileAttributes {
 public:
-    bool protect(const QString& path) override
+    Protection protect(const QString& path) override
     {
         const QCursor* cursor = QApplication::overrideCursor();
         waitCursorWhileWriting = cursor && cursor->shape() == Qt::WaitCursor;

@@ -164,16 +164,19 @@ TEST_F(DateTimeDialogTest, AFailedWriteShowsTheWriteWarningAndKeepsTheOldFile)
 {
     const QByteArray old = standardHeader() + recordBytes(KEY_SENSITIVITY_1, {0x00, 0x45});
     writeFile(settingsFilePath(card.path()), old);
-    setCardWriteFault([](CardWriteStep step) { return step == CardWriteStep::Write ? ENOSPC : 0; });
     chooser.answers = {card.path()};
     D dialog{QString()};
-    const int result = runDialogWith<D>(dialog, [](D& d) {
-        setClock(d, QDate(2099, 12, 31), QStringLiteral("23"), QStringLiteral("59"));
-        press(d, D::kOkButton);
-    });
-    setCardWriteFault({});
+    const int result = [&] {
+        const writefaults::Injected full({WriteStep::Write, 1});
+        return runDialogWith<D>(dialog, [](D& d) {
+            setClock(d, QDate(2099, 12, 31), QStringLiteral("23"), QStringLiteral("59"));
+            press(d, D::kOkButton);
+        });
+    }();
     EXPECT_EQ(result, D::kOk);
-    EXPECT_EQ(texts(), (QStringList{kConfirm, QString::fromUtf16(u"設定ファイルを書き込めません。")}));
+    EXPECT_EQ(texts(), (QStringList{kConfirm, QString::fromUtf16(u"設定ファイルを書き込めません。\n") +
+                                                  fileAndReason(settingsFilePath(card.path()),
+                                                                systemErrorText(ENOSPC))}));
     EXPECT_EQ(readFile(settingsFilePath(card.path())), old);
     EXPECT_EQ(namesIn(card.path()), QStringList{"DREC.INI"});
 }

@@ -3,8 +3,11 @@
 #include "device/CardFile.h"
 #include "device/FakeCardFileAttributes.h"
 #include "device/SettingsTestKit.h"
+#include "files/FileWriteException.h"
 #include "support/QtApp.h"
 #include "support/UiRecorders.h"
+#include "support/WriteFaults.h"
+#include "text/SystemErrorText.h"
 #include "ui/settings/CardFolderChooser.h"
 
 #include <QAbstractButton>

@@ -122,6 +122,15 @@ TEST_F(DeviceSettingsDialogTest, OkWritesTheChoicesFirstAndKeepsTheCardsOtherSet
     EXPECT_EQ(readFile(settingsFilePath(card.path())),
               standardHeader() + hexBytes("03 06 00 FF FF FF FF 05 18 01 00 FF FF FF FF 19") + others);
     EXPECT_TRUE(attributes.isProtected(settingsFilePath(card.path())));
+
+    // A card that keeps no read-only mark: written, and the user is told.
+    attributes.succeeds = false;
+    chooser.answers = {card.path()};
+    D again{QString()};
+    runDialogWith<D>(again, [](D& d) { press(d, D::kOkButton); });
+    EXPECT_EQ(texts().back(), QString::fromUtf16(u"設定ファイルを書き込みました。\n読み取り専用にできませんでした。\n") +
+                                  fileAndReason(settingsFilePath(card.path()), systemErrorText(ENOSYS)));
+    EXPECT_EQ(boxes.shown.back().captionId, 5017);
 }
 
 TEST_F(DeviceSettingsDialogTest, AFailedWriteWarnsKeepsTheOldFileAndStillRemembersTheFolder)
@@ -129,7 +138,7 @@ TEST_F(DeviceSettingsDialogTest, AFailedWriteWarnsKeepsTheOldFileAndStillRemembe
     writeFirmware(QByteArray());
     const QByteArray old = standardHeader() + recordBytes(KEY_SENSITIVITY_1, {0x00, 0x45});
     writeFile(settingsFilePath(card.path()), old);
-    setCardWriteFault([](CardWriteStep step) { return step == CardWriteStep::Rename ? EROFS : 0; });
+    const writefaults::Injected readOnly({WriteStep::Rename, 1});
     chooser.answers = {card.path()};
     QString remembered = QStringLiteral("/elsewhere");
     QTimer::singleShot(0, [] {
@@ -137,9 +146,9 @@ TEST_F(DeviceSettingsDialogTest, AFailedWriteWarnsKeepsTheOldFileAndStillRemembe
             press(*d, D::kOkButton);
     });
     runDeviceSettingsCommand(nullptr, remembered);
-    setCardWriteFault({});
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].text, QString::fromUtf16(u"設定ファイルを書き込めません。"));
+    EXPECT_EQ(boxes.shown[1].text, QString::fromUtf16(u"設定ファイルを書き込めません。\n") +
+                                       fileAndReason(settingsFilePath(card.path()), systemErrorText(EROFS)));
     EXPECT_EQ(boxes.shown[1].captionId, 5005);
     EXPECT_EQ(readFile(settingsFilePath(card.path())), old);
     EXPECT_EQ(remembered, card.path());
