@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -85,10 +86,12 @@ TEST_F(RecordingCommandsTest, DemoWritesACardThatScanListsInDateOrder)
     const ToolRun demo = runTool({QStringLiteral("demo"), card});
     ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
     const QStringList written = QString::fromUtf8(demo.out).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(written.size(), 6);
+    // Six recordings in date order, then the recorder's report of its settings.
+    ASSERT_EQ(written.size(), 7);
+    EXPECT_EQ(QFileInfo(written[6]).fileName(), QStringLiteral("FIRMINFO.DAT"));
     EXPECT_EQ(QDir(card).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name),
               (QStringList{"0001_001.DAT", "0001_002.DAT", "0001_003.DAT", "0002_001.DAT", "0002_002.DAT",
-                           "0002_003.DAT"}));
+                           "0002_003.DAT", "FIRMINFO.DAT"}));
 
     const ToolRun scan = runTool({QStringLiteral("scan"), written[3]});
     ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
