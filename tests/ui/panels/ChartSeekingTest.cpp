@@ -33,22 +33,9 @@ protected:
 // during playback plays on from there.
 TEST_F(ChartSeekingTest, AClickMovesToItsFrameAndPlaysOnOnlyAfterPlayback)
 {
-    const struct {
-        const char* name;
-        VideoPlayer::State before, after;
-    } cases[] = {
-        {"playing", VideoPlayer::Playing, VideoPlayer::Playing},
-        {"paused", VideoPlayer::Paused, VideoPlayer::Stopped},
-        {"stopped", VideoPlayer::Stopped, VideoPlayer::Stopped},
-    };
-    for (const auto& c : cases) {
+    for (const SeekCase& c : kSeekCases) {
         SCOPED_TRACE(c.name);
-        player().seek(0);
-        if (c.before != VideoPlayer::Stopped)
-            player().playFrom(0);
-        if (c.before == VideoPlayer::Paused)
-            player().pause();
-        ASSERT_EQ(player().state(), c.before);
+        putAtStart(c.atPress);
 
         press(chart(), at(12));
         EXPECT_EQ(player().currentFrame(), 12);
@@ -56,7 +43,7 @@ TEST_F(ChartSeekingTest, AClickMovesToItsFrameAndPlaysOnOnlyAfterPlayback)
         moveTo(chart(), at(30));
         EXPECT_EQ(player().currentFrame(), 30);
         release(chart(), at(30));
-        EXPECT_EQ(player().state(), c.after);
+        EXPECT_EQ(player().state(), c.afterRelease);
         EXPECT_GE(player().currentFrame(), 30);
         EXPECT_LE(player().currentFrame(), 31);
         EXPECT_EQ(window.clientArea()->transportBar()->positionBar()->value(), player().currentFrame())
