@@ -18,9 +18,15 @@ constexpr QSize kInitialSize{640, 480};
 // for the picture to be drawn unscaled.
 constexpr int kUnscaledSlackPixels = 8;
 
-// Wheel notches that double the zoom; the wheel reports 120 a notch.
+// Wheel notches that double the zoom; the wheel reports 120 a notch, and
+// a touchpad parts of one.
 constexpr double kNotchesPerDoubling = 3.0;
 constexpr double kWheelUnitsPerNotch = 120.0;
+
+double zoomForWheel(int wheelUnits)
+{
+    return std::exp2(wheelUnits / kWheelUnitsPerNotch / kNotchesPerDoubling);
+}
 
 } // namespace
 
@@ -35,11 +41,6 @@ VideoView::VideoView(QWidget* parent, const VideoPlayer& player) : Window(parent
         zoom_.reset();
         zoomChanged();
     });
-}
-
-double VideoView::zoomPerNotch(double notches)
-{
-    return std::exp2(notches / kNotchesPerDoubling);
 }
 
 QRect VideoView::letterbox(QSize size)
@@ -155,7 +156,7 @@ bool VideoView::handleZoomEvent(QEvent* event)
         const QRect port = viewport();
         if (!port.contains(wheel->position().toPoint()))
             return false;
-        zoom_.zoomAt(port, wheel->position(), zoomPerNotch(wheel->angleDelta().y() / kWheelUnitsPerNotch));
+        zoom_.zoomAt(port, wheel->position(), zoomForWheel(wheel->angleDelta().y()));
         zoomChanged();
         return true;
     }

@@ -39,8 +39,6 @@ public:
     // smooth scale every frame is most of what playback costs).
     static QRect pictureRect(QSize size, QSize picture);
 
-    // How far one notch of the wheel zooms: three notches double.
-    static double zoomPerNotch(double notches);
     const PictureZoom& zoom() const { return zoom_; }
 
 protected:
