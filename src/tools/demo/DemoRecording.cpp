@@ -1,6 +1,7 @@
 #include "tools/demo/DemoRecording.h"
 
 #include "imaging/ImageCodecs.h"
+#include "tools/demo/DemoFirmwareReport.h"
 #include "recording/RecordingWriter.h"
 
 #include <QDir>
@@ -311,5 +312,6 @@ std::vector<QString> writeDemoCard(const QString& folder)
         writeDemoRecording(path, plan);
         written.push_back(path);
     }
+    written.push_back(writeDemoFirmwareReport(folder));
     return written;
 }

@@ -1,26 +1,15 @@
-#include "CabinetFixtures.h"
+// kvr-tool restore: the card restore without its questions.
 
+#include "ToolRun.h"
+
+#include "restore/CabinetFixtures.h"
 #include "text/TextTable.h"
 
 using namespace cabinet_test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    QString out, err;
-};
-
-ToolRun runTool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(KVR_TOOL), arguments);
-    EXPECT_TRUE(tool.waitForFinished(60000));
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-            QString::fromUtf8(tool.readAllStandardError())};
-}
-
-class RestoreToolTest : public ::testing::Test {
+class RestoreCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -42,27 +31,27 @@ protected:
 
 } // namespace
 
-TEST_F(RestoreToolTest, RestoresFromTheGivenArchiveAndKeepsTheSettings)
+TEST_F(RestoreCommandTest, RestoresFromTheGivenArchiveAndKeepsTheSettings)
 {
     if (!QFileInfo::exists(QFileInfo(QStringLiteral(KVR_TOOL)).path() + "/kvr-viewer"))
         GTEST_SKIP() << "no viewer beside kvr-tool in this build";
     ASSERT_TRUE(QDir(card).mkdir(QStringLiteral("SUB")));
     const ToolRun run = runTool({QStringLiteral("restore"), card, QStringLiteral("--archive"), cabinet});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, resourceText(5063) + '\n');
+    EXPECT_EQ(QString::fromUtf8(run.out), resourceText(5063) + '\n');
     EXPECT_EQ(treeOf(card), (QStringList{"A.BIN", "DREC.INI", "KVR-M48C.EXE", "SUB", "SUB/B.BIN"}));
     EXPECT_EQ(readAll(drecIni), QByteArray("the user's own settings"));
     EXPECT_EQ(readAll(card + "/SUB/B.BIN"), QByteArray("second"));
 }
 
-TEST_F(RestoreToolTest, ReportsWhatFailedAndWritesTheStandardSettings)
+TEST_F(RestoreCommandTest, ReportsWhatFailedAndWritesTheStandardSettings)
 {
     // Without SUB the archive cannot go onto the card.
     const ToolRun run =
         runTool({QStringLiteral("restore"), card, QStringLiteral("--standard-settings"), QStringLiteral("--archive"), cabinet});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, resourceText(5064) + '\n');
-    EXPECT_EQ(run.err, resourceText(5035) + '\n');
+    EXPECT_EQ(QString::fromUtf8(run.out), resourceText(5064) + '\n');
+    EXPECT_EQ(QString::fromUtf8(run.err), resourceText(5035) + '\n');
     EXPECT_EQ(treeOf(card), QStringList{"DREC.INI"});
     EXPECT_EQ(readAll(drecIni).size(), 48);
 
@@ -70,5 +59,5 @@ TEST_F(RestoreToolTest, ReportsWhatFailedAndWritesTheStandardSettings)
     EXPECT_EQ(runTool({QStringLiteral("restore"), card, QStringLiteral("--no-such-option")}).exitCode, 2);
     const ToolRun noArchive = runTool({QStringLiteral("restore"), card});
     EXPECT_EQ(noArchive.exitCode, 1);
-    EXPECT_EQ(noArchive.err, resourceText(5006) + '\n');
+    EXPECT_EQ(QString::fromUtf8(noArchive.err), resourceText(5006) + '\n');
 }
