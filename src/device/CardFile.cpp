@@ -23,12 +23,6 @@ CardWriteFault& installedFault()
     return fault;
 }
 
-// The errno a test wants `step` to fail with, 0 for none.
-int injected(CardWriteStep step)
-{
-    return installedFault() ? installedFault()(step) : 0;
-}
-
 [[noreturn]] void fail(int errorNumber)
 {
     throw IOException(systemErrorText(errorNumber));
@@ -37,7 +31,7 @@ int injected(CardWriteStep step)
 // Throws when the call failed (its errno) or a test makes `step` fail.
 void failIf(bool failed, CardWriteStep step)
 {
-    if (const int error = failed ? errno : injected(step))
+    if (const int error = failed ? errno : injectedCardWriteFault(step))
         fail(error);
 }
 
@@ -119,7 +113,7 @@ void replaceCardFile(const QString& path, const QByteArray& bytes,
     try {
         failIf(false, CardWriteStep::Create);
         QByteArray stored = bytes;
-        if (injected(CardWriteStep::Verify) && !stored.isEmpty())
+        if (injectedCardWriteFault(CardWriteStep::Verify) && !stored.isEmpty())
             stored[stored.size() - 1] = static_cast<char>(~stored.back());
         failIf(!writeAll(file.get(), stored.constData(), static_cast<std::size_t>(stored.size())), CardWriteStep::Write);
         failIf(::fsync(file.get()) != 0, CardWriteStep::Sync);
@@ -130,7 +124,7 @@ void replaceCardFile(const QString& path, const QByteArray& bytes,
         // rename, and gets it back when the rename fails.
         ICardFileAttributes& attributes = cardFileAttributes();
         const bool hadOld = attributes.clear(path);
-        int renameError = injected(CardWriteStep::Rename);
+        int renameError = injectedCardWriteFault(CardWriteStep::Rename);
         if (!renameError && ::rename(nativePath(temporary.path).constData(), nativePath(path).constData()) != 0)
             renameError = errno;
         if (renameError) {
@@ -150,6 +144,11 @@ void removeCardFile(const QString& path)
 {
     cardFileAttributes().clear(path);
     ::unlink(nativePath(path).constData());
+}
+
+int injectedCardWriteFault(CardWriteStep step)
+{
+    return installedFault() ? installedFault()(step) : 0;
 }
 
 CardWriteFault setCardWriteFault(CardWriteFault fault)

@@ -47,3 +47,6 @@ enum class CardWriteStep { Create, Write, Sync, Close, Verify, Rename, SyncFolde
 using CardWriteFault = std::function<int(CardWriteStep)>;
 // Installs `fault` (empty for none) and returns the previous one.
 CardWriteFault setCardWriteFault(CardWriteFault fault);
+// The errno the installed fault answers for `step`, 0 for none: the other
+// writers of card files fail their steps through the same seam.
+int injectedCardWriteFault(CardWriteStep step);
