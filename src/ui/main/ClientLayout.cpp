@@ -24,7 +24,7 @@ ClientLayout::ClientLayout(QWidget* parent, VideoPlayer& player, ITransport& tra
     pictureSoundPanel_ = new PictureSoundPanel(this, pictureSound);
     transportBar_ = new TransportBar(this, transport);
     infoPanel_ = new InfoPanel(this, player);
-    chart_ = new LineChart(this, player);
+    chart_ = new LineChart(this, player, transport);
     thumbnail_ = new Thumbnail(this);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/controls/ImageButtonListener.h"
 #include "ui/controls/ImageTrackBarListener.h"
 #include "ui/framework/Window.h"
+#include "ui/panels/SeekGesture.h"
 #include "ui/panels/Transport.h"
 
 class ImageButton;
@@ -72,7 +73,7 @@ private:
     ImageButton* previousDateButton_ = nullptr;
     ImageButton* nextDateButton_ = nullptr;
     PlayTrackBar* positionBar_ = nullptr;
-    PlayerStates::State stateAtPress_ = PlayerStates::Closed;
+    SeekGesture drag_; // the position bar's thumb
     TrackToolTip* tips_ = nullptr;
 
     AlphaImage left_{ImageId::TransportPanelBackgroundLeftEnd};
