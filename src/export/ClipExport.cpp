@@ -1,5 +1,6 @@
 #include "export/ClipExport.h"
 
+#include "errors/Exception.h"
 #include "export/ClipWriter.h"
 #include "export/EvidenceTime.h"
 #include "export/ExportException.h"
@@ -10,6 +11,7 @@
 #include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoArchive.h"
+#include "recording/WaveFile.h"
 #include "text/JsonWriter.h"
 #include "text/TextTable.h"
 
@@ -22,8 +24,8 @@
 
 namespace {
 
-constexpr int kFramesPerSecond = 28;
-constexpr double kMsPerSlot = RecordingFormat::kSlotPeriodMs;
+using RecordingFormat::soundSampleAtSlot;
+
 // Share of the progress bar for each step: opening, hashing the source,
 // copying; hashing the clip takes the rest.
 constexpr int kOpenedPercent = 20;
@@ -55,25 +57,19 @@ private:
 // Nothing when the recording has no sound file.
 std::optional<QByteArray> soundSamples(const VideoArchive& archive, std::int64_t first, std::optional<std::int64_t> end)
 {
-    QFile wav(archive.soundFilePath());
-    if (archive.soundFilePath().isEmpty() || !wav.open(QIODevice::ReadOnly))
+    if (archive.soundFilePath().isEmpty())
         return std::nullopt;
-    const QByteArray header = wav.read(RecordingFormat::kWavHeaderSize);
-    if (header.size() < RecordingFormat::kWavHeaderSize)
+    try {
+        const WaveReader wav(archive.soundFilePath());
+        const std::int64_t stop = std::min(end.value_or(wav.dataLength()), wav.dataLength());
+        if (first >= stop)
+            return QByteArray();
+        QByteArray samples(static_cast<qsizetype>(stop - first), Qt::Uninitialized);
+        wav.read(first, static_cast<std::size_t>(samples.size()), reinterpret_cast<std::uint8_t*>(samples.data()));
+        return samples;
+    } catch (const WaveAudioException&) {
         return std::nullopt;
-    const auto* dataSizeField = reinterpret_cast<const std::uint8_t*>(header.constData()) + 40;
-    const std::int64_t stated = std::int64_t{dataSizeField[0]} | std::int64_t{dataSizeField[1]} << 8 |
-                                std::int64_t{dataSizeField[2]} << 16 | std::int64_t{dataSizeField[3]} << 24;
-    const std::int64_t available = std::min<std::int64_t>(stated, wav.size() - RecordingFormat::kWavHeaderSize);
-    const std::int64_t stop = std::min(end.value_or(available), available);
-    if (first >= stop)
-        return QByteArray();
-    if (!wav.seek(RecordingFormat::kWavHeaderSize + first))
-        return std::nullopt;
-    QByteArray samples = wav.read(stop - first);
-    if (samples.size() != stop - first)
-        return std::nullopt;
-    return samples;
+    }
 }
 
 // Where the clip came from, for the clip's own tags and for the manifest.
@@ -132,7 +128,7 @@ QByteArray manifest(const Provenance& p, SlotRange range, bool wholeRecording, c
         .field("fromSlot", range.from)
         .field("toSlot", range.to)
         .field("wholeRecording", wholeRecording)
-        .field("framesPerSecond", kFramesPerSecond)
+        .field("framesPerSecond", RecordingFormat::kSlotsPerSecond)
         .field("frames", r.frames)
         .field("repeatedFrames", r.repeatedFrames)
         .field("soundRate", RecordingFormat::kSoundRate)
@@ -150,7 +146,7 @@ SlotRange slotRangeForSeconds(double fromSeconds, std::optional<double> toSecond
 {
     // Slot i starts at i / 28 s; a tiny margin keeps 1.0 s on slot 28.
     const auto firstSlotFrom = [](double seconds) {
-        return static_cast<std::int64_t>(std::ceil(seconds * kFramesPerSecond - 1e-9));
+        return static_cast<std::int64_t>(std::ceil(seconds * RecordingFormat::kSlotsPerSecond - 1e-9));
     };
     if (!std::isfinite(fromSeconds) || fromSeconds < 0 || (toSeconds && !(*toSeconds > fromSeconds)))
         fail(TextId::BadExportRange);
@@ -159,12 +155,6 @@ SlotRange slotRangeForSeconds(double fromSeconds, std::optional<double> toSecond
     if (from >= to)
         fail(TextId::BadExportRange);
     return SlotRange{static_cast<int>(from), static_cast<int>(to)};
-}
-
-std::int64_t soundSampleAtSlot(int slot)
-{
-    const int ms = static_cast<int>(slot * kMsPerSlot);
-    return static_cast<std::int64_t>(std::trunc(double(RecordingFormat::kSoundRate) * ms / 1000.0));
 }
 
 ClipExportResult exportClip(const ClipExportRequest& request, IExportProgress& progress)
