@@ -5,6 +5,7 @@
 #include "app/TerminationSignals.h"
 #include "errors/Exception.h"
 #include "errors/FatalError.h"
+#include "loader/HeapPolicy.h"
 #include "resources/ProgramVersion.h"
 #include "text/TextTable.h"
 #include "ui/framework/ErrorRouter.h"
@@ -21,7 +22,6 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cwchar>
-#include <malloc.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -43,19 +43,6 @@ SystemCheck checkOperatingSystem()
 }
 
 namespace {
-
-// Playback allocates and frees a picture or two of 1.2 MB 28 times a second
-// on the loader's worker. By default the heap hands such freed memory back to
-// the system as soon as two of them lie at its top, and every next picture
-// faults its pages in again, zeroed by the kernel. Kept up to this much, the
-// memory is reused as it is; larger blocks are mapped and unmapped as ever.
-constexpr int kHeapKeptBytes = 32 * 1024 * 1024;
-
-void keepFreedPicturesInTheHeap()
-{
-    ::mallopt(M_MMAP_THRESHOLD, kHeapKeptBytes);
-    ::mallopt(M_TRIM_THRESHOLD, 2 * kHeapKeptBytes);
-}
 
 // Failures posted from other threads reach the guard here.
 class Application : public QApplication {

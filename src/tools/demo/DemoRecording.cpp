@@ -3,6 +3,7 @@
 #include "imaging/ImageCodecs.h"
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingWriter.h"
+#include "tools/demo/DemoFirmwareReport.h"
 
 #include <QDir>
 #include <algorithm>
@@ -312,5 +313,6 @@ std::vector<QString> writeDemoCard(const QString& folder)
         writeDemoRecording(path, plan);
         written.push_back(path);
     }
+    written.push_back(writeDemoFirmwareReport(folder));
     return written;
 }
