@@ -16,3 +16,4 @@ int jpegCommand(const QStringList& arguments);
 int demoCommand(const QStringList& arguments);
 int settingsCommand(const QStringList& arguments);
 int restoreCommand(const QStringList& arguments);
+int eventsCommand(const QStringList& arguments);

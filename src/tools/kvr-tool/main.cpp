@@ -33,6 +33,10 @@ constexpr ToolCommand kCommands[] = {
     {"wav", "FILE OUT.wav", "The sound file the viewer plays for FILE.", wavCommand},
     {"frame", "FILE INDEX OUT.png", "The picture of one slot as PNG (exit code 3 when the slot has none).", frameCommand},
     {"scan", "FILE", "The recordings of FILE's folder in date order and FILE's place among them, as JSON.", scanCommand},
+    {"events", "DIR [--csv]",
+     "Every event of every recording in DIR, all dates, by time: file, first frame, length in frames, time, peak G, "
+     "speed at its start; and each file that cannot be read with the reason. JSON, or CSV with --csv.",
+     eventsCommand},
     {"telemetry", "FILE",
      "CSV, one row per slot: frame, time (ISO 8601 with the offset from UTC), G values, speed, event mark.",
      telemetryCommand},
