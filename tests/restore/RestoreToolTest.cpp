@@ -11,9 +11,16 @@ struct ToolRun {
     QString out, err;
 };
 
-ToolRun runTool(const QStringList& arguments)
+// The tool in Japanese unless the locale variables given say otherwise.
+ToolRun runTool(const QStringList& arguments, const QStringList& locale = {QStringLiteral("KVR_LANG=ja")})
 {
     QProcess tool;
+    QStringList environment = QProcess::systemEnvironment();
+    environment.removeIf([](const QString& variable) {
+        return variable.startsWith(u"KVR_LANG=") || variable.startsWith(u"LC_ALL=") ||
+               variable.startsWith(u"LC_MESSAGES=") || variable.startsWith(u"LANG=") || variable.startsWith(u"LANGUAGE=");
+    });
+    tool.setEnvironment(environment + locale);
     tool.start(QStringLiteral(KVR_TOOL), arguments);
     EXPECT_TRUE(tool.waitForFinished(60000));
     return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
@@ -71,4 +78,24 @@ TEST_F(RestoreToolTest, ReportsWhatFailedAndWritesTheStandardSettings)
     const ToolRun noArchive = runTool({QStringLiteral("restore"), card});
     EXPECT_EQ(noArchive.exitCode, 1);
     EXPECT_EQ(noArchive.err, resourceText(5006) + '\n');
+}
+
+TEST_F(RestoreToolTest, MessagesFollowTheDesktopLanguage)
+{
+    const struct {
+        QStringList locale;
+        Language language;
+    } cases[] = {
+        {{u"LANG=en_US.UTF-8"_qs}, Language::English},
+        {{u"LANG=de_DE.UTF-8"_qs}, Language::English},
+        {{u"LANG=ja_JP.UTF-8"_qs}, Language::Japanese},
+        {{u"LANG=C"_qs}, Language::Japanese},
+        {{}, Language::Japanese},
+        {{u"LANG=ja_JP.UTF-8"_qs, u"KVR_LANG=en"_qs}, Language::English},
+        {{u"LANG=en_US.UTF-8"_qs, u"KVR_LANG=ja"_qs}, Language::Japanese},
+    };
+    for (const auto& c : cases) {
+        const ToolRun noArchive = runTool({QStringLiteral("restore"), card}, c.locale);
+        EXPECT_EQ(noArchive.err, resourceText(5006, c.language) + '\n') << c.locale.join(' ').toStdString();
+    }
 }

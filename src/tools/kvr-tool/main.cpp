@@ -16,6 +16,7 @@
 #include "recording/VideoArchive.h"
 #include "recording/VideoInfo.h"
 #include "recording/WaveFile.h"
+#include "text/Language.h"
 #include "tools/demo/DemoRecording.h"
 
 #include <QFile>
@@ -212,6 +213,7 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    applyDesktopLanguage();
     try {
         return run(argc, argv);
     } catch (const Exception& e) {
