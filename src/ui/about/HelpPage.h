@@ -7,10 +7,11 @@ constexpr int kFirstPicture = 22101;
 constexpr int kLastPicture = 22118;
 } // namespace HelpPage
 
-// Opens the help page in the desktop's browser. The page and its pictures
-// are copied out of the program's resources into a fresh temporary folder
-// first (the page names its pictures by their bare numbers). Raises
-// WindowException when the page cannot be written or opened.
+// Opens the help page, in the program's language, in the desktop's browser. The page and its pictures
+// are copied out of the program's resources into a temporary folder first
+// (the page names its pictures by their bare numbers): one folder for the
+// run, removed when the program ends. Raises WindowException when the page
+// cannot be written or opened.
 void showHelp();
 
 // Opens the support page (text 5086). Raises WindowException when there is
