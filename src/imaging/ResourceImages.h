@@ -25,8 +25,10 @@ ResourceBytes resourceData(const QString& type, int number);
 // copy: the fourth byte is ignored on screen and nothing is blended.
 class AlphaImage {
 public:
-    // Raises WindowException when the resource is missing; a resource that
-    // does not decode gives an AlphaImage without a picture (size 0 x 0).
+    // The English twin of the picture (":/IMAGE/en/<id>") when the texts are
+    // English and it has one. Raises WindowException when the resource is
+    // missing; a resource that does not decode gives an AlphaImage without a
+    // picture (size 0 x 0).
     explicit AlphaImage(int resourceNumber);
     explicit AlphaImage(std::unique_ptr<Image> image);
     virtual ~AlphaImage();

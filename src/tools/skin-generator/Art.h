@@ -4,7 +4,8 @@
 
 class SkinBook;
 
-// Each function draws one part of the interface into the book.
+// Each function draws one part of the interface into the book, its words in
+// the book's caption language.
 
 void drawStartLogo(SkinBook& book);
 void drawWindowEdges(SkinBook& book);     // right column gap, left edge strip
