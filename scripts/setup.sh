@@ -16,6 +16,7 @@ packages=(
   openbox xdotool python3-xlib   # the GUI soak (scripts/soak-gui.sh)
   libavformat-dev libavcodec-dev libavutil-dev libssl-dev ffmpeg
   desktop-file-utils dpkg-dev file
+  lintian appstream man-db   # the package checks (scripts/check-package.sh)
 )
 
 missing=()
