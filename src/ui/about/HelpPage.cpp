@@ -38,13 +38,15 @@ void copyOut(const QString& from, const QString& to)
 }
 
 // The page as <folder>/22100.html, so that the browser knows it for HTML,
-// and each picture the program carries under its bare number.
+// its stylesheet, and each picture the program carries under its bare number.
 QString writeHelpPage(const QDir& folder)
 {
     const QString page = folder.filePath(QStringLiteral("%1.html").arg(HelpPage::kPage));
     if (!QFile::exists(resourcePath(HelpPage::kPage)))
         throw WindowException::fromError(ENOENT);
     copyOut(resourcePath(HelpPage::kPage), page);
+    const QString styleSheet = QString::fromLatin1(HelpPage::kStyleSheet);
+    copyOut(QStringLiteral(":/HTML/") + styleSheet, folder.filePath(styleSheet));
     for (int id = HelpPage::kFirstPicture; id <= HelpPage::kLastPicture; ++id)
         if (QFile::exists(resourcePath(id)))
             copyOut(resourcePath(id), folder.filePath(QString::number(id)));

@@ -5,6 +5,7 @@ namespace HelpPage {
 constexpr int kPage = 22100;
 constexpr int kFirstPicture = 22101;
 constexpr int kLastPicture = 22118;
+constexpr char kStyleSheet[] = "help.css"; // shared by the pages of every language
 } // namespace HelpPage
 
 // Opens the help page, in the program's language, in the desktop's browser. The page and its pictures

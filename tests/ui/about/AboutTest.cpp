@@ -201,6 +201,7 @@ TEST(HelpPage, CopiedIntoOneFolderForTheRunAndOpened)
     QFile file(page.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(u"KVR-M48C 操作方法"_qs));
+    EXPECT_TRUE(QFile::exists(page.dir().filePath(QString::fromLatin1(HelpPage::kStyleSheet))));
     // Every picture the program carries sits beside the page under its number.
     for (int id = HelpPage::kFirstPicture; id <= HelpPage::kLastPicture; ++id)
         EXPECT_EQ(QFile::exists(page.dir().filePath(QString::number(id))), QFile::exists(QStringLiteral(":/HTML/%1").arg(id)))
