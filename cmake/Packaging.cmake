@@ -15,6 +15,13 @@ install(TARGETS kvr-viewer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET kvr-tool)
   install(TARGETS kvr-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# Hardened as Debian builds its programs: the relocations resolved at start,
+# then made read-only.
+foreach(program IN ITEMS kvr-viewer kvr-tool)
+  if(TARGET ${program})
+    target_link_options(${program} PRIVATE LINKER:-z,relro LINKER:-z,now)
+  endif()
+endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/kvr-viewer.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The program icon in every size drawn for it, where desktops look for it.
 set(KVR_ICON_SIZES 16 24 32 48 64 256)
