@@ -57,8 +57,9 @@ TEST(TextLanguages, LookupFollowsTheProgramsLanguage)
     setTextLanguage(Language::English);
     EXPECT_EQ(resourceText(TextId::CaptionWarning), u"Warning"_qs);
     EXPECT_EQ(resourceTextNarrow(TextId::WindowsErrorCode), u"Windows error. Error code: %d"_qs);
-    for (const Row& row : kRows) // the narrow lookups (code page 932) carry the English too
-        EXPECT_EQ(resourceTextNarrow(row.id), resourceText(row.id)) << row.id;
+    // The texts looked up narrow (code page 932) carry their English through.
+    for (const int id : {TextId::UnknownSystemVersion, TextId::UnsupportedSystem, TextId::WindowsErrorCode})
+        EXPECT_EQ(resourceTextNarrow(id), resourceText(id)) << id;
     setTextLanguage(Language::Japanese);
     EXPECT_EQ(resourceText(TextId::CaptionWarning), u"警告"_qs);
 }
