@@ -1,7 +1,5 @@
 #include "text/Language.h"
 
-#include <QStringList>
-
 #include <atomic>
 
 namespace {
