@@ -11,8 +11,8 @@
 namespace {
 
 const char16_t kTitle[] = u"バージョン情報";
-const char16_t kNotice[] = u"本ソフトウェアの全部または一部を、権利者の許可なく複製、改変、配布することを禁じます。\n"
-                           u"本ソフトウェアの使用により生じた損害について、権利者は責任を負いません。";
+const char16_t kNotice[] = u"本ソフトウェアはフリーソフトウェアです。GNU 一般公衆利用許諾書のバージョン 3 またはそれ以降の条件の下で、再頒布や改変ができます。\n"
+                           u"本ソフトウェアは無保証です。詳しくは同許諾書をご覧ください。";
 const char16_t kRightsHolderLine[] = u"© 2026 KVR-M48C viewer developers";
 
 } // namespace
