@@ -16,16 +16,24 @@ function(kvr_add_library name)
 endfunction()
 
 # One test executable per folder of tests/, registered with CTest test by test.
+#   kvr_add_test_folder(name folder [RESOURCE_LOCK resource] libs...)
+# Tests of folders naming the same RESOURCE_LOCK never run at the same time.
 function(kvr_add_test_folder name folder)
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} kvr_test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} kvr_test_support GTest::gtest GTest::gtest_main)
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        # One value per property: gtest_discover_tests drops all
                        # but the first item of a list value.
                        PROPERTIES ENVIRONMENT "TZ=Asia/Tokyo"
-                                  ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
+                                  ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
+                                  ${lock})
 endfunction()

@@ -1,27 +1,36 @@
 #include "app/FatalErrorGuard.h"
 
 #include "errors/Exception.h"
-#include "errors/FatalError.h"
 #include "text/TextTable.h"
 #include "ui/framework/MessageBox.h"
-#include "ui/main/MainWindow.h"
 
 #include <QCoreApplication>
 
-void FatalErrorGuard::install(QPointer<MainWindow>* mainWindow)
+FatalErrorGuard::FatalErrorGuard(std::function<void()> stop)
+    : stop_(std::move(stop)), previous_(setFatalErrorHandler(&handle))
 {
-    mainWindow_ = mainWindow;
-    setFatalErrorHandler(&handle);
+    active_ = this;
+}
+
+FatalErrorGuard::~FatalErrorGuard()
+{
+    active_ = nullptr;
+    setFatalErrorHandler(previous_);
 }
 
 void FatalErrorGuard::handle(std::exception_ptr error)
 {
+    if (active_)
+        active_->fail(std::move(error));
+}
+
+void FatalErrorGuard::fail(std::exception_ptr error)
+{
     if (failed_)
         return;
     failed_ = true;
-    MainWindow* window = mainWindow_ ? mainWindow_->data() : nullptr;
-    if (window)
-        window->emergencyStop();
+    if (stop_)
+        stop_();
     QString message = resourceText(TextId::ApplicationError);
     try {
         std::rethrow_exception(error);

@@ -8,6 +8,7 @@
 #include "text/TextTable.h"
 #include "ui/framework/ErrorRouter.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/main/ClientLayout.h"
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
@@ -90,26 +91,28 @@ int runViewer(int argc, char** argv)
         showMessageBox(nullptr, resourceTextNarrow(TextId::UnknownSystemVersion), TextId::CaptionWarning, MessageIcon::Warning);
 
     const TerminationSignals termination;
-    QPointer<MainWindow> mainWindow;
-    FatalErrorGuard::install(&mainWindow);
+    std::unique_ptr<MainWindow> mainWindow;
+    const FatalErrorGuard guard([&mainWindow] {
+        if (mainWindow)
+            mainWindow->emergencyStop();
+    });
     try {
         if (const auto version = parseDataVersion(resourceText(TextId::DataVersion)))
             RecordingFormat::setDataVersion(*version);
-        mainWindow = new MainWindow;
-        mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+        mainWindow = std::make_unique<MainWindow>();
         mainWindow->show();
-        mainWindow->showStartLogo();
+        mainWindow->clientArea()->showStartLogo();
         if (startFile) // once the window is on screen, as if chosen in the open dialog
-            QTimer::singleShot(0, mainWindow.data(), [window = mainWindow.data(), path = *startFile] {
+            QTimer::singleShot(0, mainWindow.get(), [window = mainWindow.get(), path = *startFile] {
                 routeErrorsVoid([&] { window->openFile(path); });
             });
     } catch (...) {
         FatalErrorGuard::handle(std::current_exception());
     }
     // A signal that came during start-up ends the program before the loop.
-    const int code = FatalErrorGuard::failed() || termination.received() ? 0 : app.exec();
-    // After a fatal error or a termination signal the window is still there:
-    // it goes now, outside every handler, and takes the open recording with it.
-    delete mainWindow.data();
-    return FatalErrorGuard::failed() ? 1 : code;
+    const int code = guard.failed() || termination.received() ? 0 : app.exec();
+    // The window goes now, outside every handler (closed, after a fatal error
+    // or a termination signal alike), and takes the open recording with it.
+    mainWindow.reset();
+    return guard.failed() ? 1 : code;
 }

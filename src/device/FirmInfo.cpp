@@ -1,7 +1,6 @@
 #include "device/FirmInfo.h"
 
 #include "device/CardFile.h"
-#include "device/DeviceTexts.h"
 #include "errors/Exception.h"
 #include "recording/RecordingFormat.h"
 #include "text/TextTable.h"
@@ -123,7 +122,7 @@ void FirmInfo::read(const QString& path, int prefixSize)
     }
     if (!file.isOpen() || !parser.headerValid()) {
         clear();
-        throw FirmInfoException(resourceText(DeviceText::CannotRead));
+        throw FirmInfoException(resourceText(TextId::CannotReadSettings));
     }
 }
 

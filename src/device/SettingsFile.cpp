@@ -1,7 +1,6 @@
 #include "device/SettingsFile.h"
 
 #include "device/CardFile.h"
-#include "device/DeviceTexts.h"
 #include "errors/Exception.h"
 #include "text/TextTable.h"
 
@@ -108,7 +107,7 @@ void setDateTime(FirmInfo& settings, const ClockSetting& clock)
                        clock.hour >= 0 && clock.hour <= 23 && clock.minute >= 0 && clock.minute <= 59 &&
                        isConvertibleLocalTime(clock);
     if (!valid)
-        throw FirmInfoException(resourceText(DeviceText::ClockOutOfRange));
+        throw FirmInfoException(resourceText(TextId::DateTimeOutOfRange));
     std::uint8_t* value = settings.findOrAdd(KEY_DATE_TIME);
     const int fields[] = {clock.date.year() % 100, clock.date.month(), clock.date.day(), clock.hour, clock.minute};
     for (int i = 0; i < SettingRecord::kValueSize; ++i)
@@ -127,7 +126,7 @@ void writeSettingsFile(FirmInfo& settings, const QString& path, bool merge)
     } catch (const FirmInfoException&) {
         throw;
     } catch (const Exception&) {
-        throw Exception(resourceText(DeviceText::CannotWrite));
+        throw Exception(resourceText(TextId::CannotWriteSettings));
     }
 }
 
@@ -136,7 +135,7 @@ void verifySettingsFile(const FirmInfo& settings, const QString& path)
     FirmInfo written;
     written.readSettingsFile(path);
     if (!(written == settings))
-        throw FirmInfoException(resourceText(DeviceText::VerifyFailed));
+        throw FirmInfoException(resourceText(TextId::SomeFilesNotExtracted));
 }
 
 void writeDefaultSettings(const QString& cardFolder)

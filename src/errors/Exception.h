@@ -27,13 +27,18 @@ class VideoArchiveException : public Exception { public: using Exception::Except
 class FirmInfoException : public Exception { public: using Exception::Exception; };
 class WaveAudioException : public Exception { public: using Exception::Exception; };
 
-class WindowException : public Exception {
+// A call to the operating system failed. It keeps the error number (errno);
+// its message is the system's own text for that number, or the text of the
+// library that made the call.
+class SystemErrorException : public Exception {
 public:
-    using Exception::Exception;
-    // The message is the system's text for an error number (errno).
-    static WindowException fromError(int errorNumber);
-    // The calling thread's errno, taken right after the failing call.
-    static WindowException fromLastError();
+    explicit SystemErrorException(int errorNumber);
+    SystemErrorException(int errorNumber, QString message) : Exception(std::move(message)), errorNumber_(errorNumber) {}
+
+    int errorNumber() const { return errorNumber_; }
+
+private:
+    int errorNumber_;
 };
 
 // The recording data vanished while in use and the user has already been

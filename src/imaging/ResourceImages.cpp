@@ -14,11 +14,11 @@ ResourceBytes resourceData(const QString& type, int number)
 {
     const QResource resource(QStringLiteral(":/%1/%2").arg(type).arg(number));
     if (!resource.isValid() || !resource.data() || resource.size() <= 0)
-        throw WindowException::fromError(ENOENT);
+        throw SystemErrorException(ENOENT);
     // The bytes are used in place; a compressed entry would hand out the
     // compressed form.
     if (resource.compressionAlgorithm() != QResource::NoCompression)
-        throw WindowException::fromError(ENOTSUP);
+        throw SystemErrorException(ENOTSUP);
     return {resource.data(), static_cast<std::size_t>(resource.size())};
 }
 

@@ -17,7 +17,7 @@ struct ResourceBytes {
 };
 
 // The bytes of one of the program's resources, e.g. ("IMAGE", 285). They
-// belong to the program and are never freed. Raises WindowException when the
+// belong to the program and are never freed. Raises SystemErrorException when the
 // resource does not exist or is empty.
 ResourceBytes resourceData(const QString& type, int number);
 
@@ -26,9 +26,9 @@ ResourceBytes resourceData(const QString& type, int number);
 class AlphaImage {
 public:
     // The English twin of the picture (":/IMAGE/en/<id>") when the texts are
-    // English and it has one. Raises WindowException when the resource is
-    // missing; a resource that does not decode gives an AlphaImage without a
-    // picture (size 0 x 0).
+    // English and it has one. Raises SystemErrorException when the resource
+    // is missing; a resource that does not decode gives an AlphaImage without
+    // a picture (size 0 x 0).
     explicit AlphaImage(int resourceNumber);
     explicit AlphaImage(std::unique_ptr<Image> image);
     virtual ~AlphaImage();

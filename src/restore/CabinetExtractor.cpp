@@ -6,7 +6,6 @@
 #include "restore/CabinetError.h"
 #include "restore/CabinetNames.h"
 #include "device/PosixFile.h"
-#include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
 #include <QDateTime>
@@ -304,10 +303,10 @@ std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const
     int selfTest = MSPACK_ERR_OK;
     MSPACK_SYS_SELFTEST(selfTest);
     if (selfTest != MSPACK_ERR_OK)
-        throw IOException(resourceText(RestoreText::CannotExtract));
+        throw IOException(resourceText(TextId::ExtractionFailed));
     std::unique_ptr<mscab_decompressor, DecompressorDeleter> decompressor(mspack_create_cab_decompressor(&system));
     if (!decompressor)
-        throw IOException(resourceText(RestoreText::CannotExtract));
+        throw IOException(resourceText(TextId::ExtractionFailed));
     mscab_decompressor* d = decompressor.get();
 
     std::unique_ptr<mscabd_cabinet, CabinetCloser> cab(d->open(d, reinterpret_cast<const char*>(&source)),
@@ -332,7 +331,7 @@ std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const
 
     for (const Extracted& file : extracted)
         if (!hasSize(file.path, file.entry->length))
-            throw IOException(resourceText(RestoreText::SizeMismatch));
+            throw IOException(resourceText(TextId::SomeFilesFailedToExtract));
     std::vector<QString> written;
     for (const Extracted& file : extracted) {
         if (const std::optional<std::int64_t> time = storedTime(*file.entry))

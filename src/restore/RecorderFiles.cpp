@@ -5,7 +5,6 @@
 #include "imaging/ResourceImages.h"
 #include "restore/CabinetExtractor.h"
 #include "device/PosixFile.h"
-#include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
 #include <QFile>
@@ -51,7 +50,7 @@ bool copyContents(int from, const struct stat& source, FileDescriptor& to)
 
 QString viewerNameOnCard()
 {
-    return resourceText(RestoreText::ViewerName);
+    return resourceText(TextId::CardProgramName);
 }
 
 std::vector<QString> extractRecorderFiles(const QString& cardFolder)
@@ -60,14 +59,14 @@ std::vector<QString> extractRecorderFiles(const QString& cardFolder)
     try {
         archive = resourceData(QStringLiteral("BINARY"), kArchiveResource);
     } catch (const Exception&) {
-        throw IOException(resourceText(RestoreText::NoArchive));
+        throw IOException(resourceText(TextId::DeviceProgramNotBundled));
     }
     return extractCabinet({archive.data, archive.size}, cardFolder);
 }
 
 void copyViewerToCard(const QString& cardFolder, const QString& programPath)
 {
-    const IOException failed(resourceText(RestoreText::CopyFailed));
+    const IOException failed(resourceText(TextId::SomeFilesNotExtracted));
     const QString target = cardFolder + QChar('/') + viewerNameOnCard();
     const QByteArray targetPath = QFile::encodeName(target);
 

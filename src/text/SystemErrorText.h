@@ -2,6 +2,6 @@
 
 #include <QString>
 
-// The system's own text for an error number, unchanged. For a number the
-// system does not know: text 5070 with the number in signed decimal.
+// The system's own text for an error number, unchanged, in its own words
+// also for a number it does not know.
 QString systemErrorText(int errorNumber);

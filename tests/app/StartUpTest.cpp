@@ -3,7 +3,6 @@
 #include "errors/Exception.h"
 #include "support/QtApp.h"
 #include "support/UiRecorders.h"
-#include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -35,22 +34,29 @@ TEST(StartUp, OperatingSystemIsIdentified)
     EXPECT_EQ(checkOperatingSystem(), SystemCheck::Supported);
 }
 
-TEST(StartUp, FirstFatalErrorIsShownAndEndsTheLoopWithExitCodeOne)
+TEST(StartUp, FirstFatalErrorStopsFirstIsShownAndEndsTheLoopWithExitCodeOne)
 {
     qtApp();
     MessageBoxRecorder boxes;
-    QPointer<MainWindow> window = new MainWindow;
-    FatalErrorGuard::install(&window);
-    QTimer::singleShot(0, [] {
-        handleFatalError(std::make_exception_ptr(VideoArchiveException(QStringLiteral("壊れています"))));
-        handleFatalError(std::make_exception_ptr(std::bad_alloc())); // the program is already ending
-    });
-    EXPECT_EQ(QCoreApplication::exec(), 1);
+    int stops = 0;
+    std::size_t shownWhenStopped = 1;
+    {
+        const FatalErrorGuard guard([&] {
+            ++stops;
+            shownWhenStopped = boxes.shown.size();
+        });
+        QTimer::singleShot(0, [] {
+            handleFatalError(std::make_exception_ptr(VideoArchiveException(QStringLiteral("壊れています"))));
+            handleFatalError(std::make_exception_ptr(std::bad_alloc())); // the program is already ending
+        });
+        EXPECT_EQ(QCoreApplication::exec(), 1);
+        EXPECT_TRUE(guard.failed());
+    }
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(shownWhenStopped, 0u) << "what runs on its own stops before the message shows";
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("壊れています"));
     EXPECT_EQ(boxes.shown[0].captionId, 5018);
     EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(boxes.shown[0].owner, nullptr);
-    EXPECT_TRUE(FatalErrorGuard::failed());
-    delete window.data();
 }

@@ -1,6 +1,5 @@
 #include "SettingsTestKit.h"
 
-#include "device/DeviceTexts.h"
 #include "device/FirmInfo.h"
 #include "errors/Exception.h"
 #include "text/TextTable.h"
@@ -46,7 +45,7 @@ TEST(FirmInfoTest, ReadingRejectsMissingShortAndForeignHeaders)
         {"prefix and short header", prefix + standardHeader().left(4), true},
         {"header where the prefix belongs", standardHeader() + recordBytes(KEY_BUZZER, {0x01}), true},
     };
-    const QString cannotRead = resourceText(DeviceText::CannotRead);
+    const QString cannotRead = resourceText(TextId::CannotReadSettings);
     for (const RejectedFile& c : cases) {
         const QString path = dir.file(QString::fromLatin1(c.defect));
         writeFile(path, c.bytes);
@@ -61,7 +60,7 @@ TEST(FirmInfoTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting)
     TempDir dir;
     const QString path = dir.file(QStringLiteral("DREC.INI"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-    EXPECT_EQ(readFailure(path, false), resourceText(DeviceText::CannotRead));
+    EXPECT_EQ(readFailure(path, false), resourceText(TextId::CannotReadSettings));
 }
 
 TEST(FirmInfoTest, ReadingKeepsIntactRecordsInOrderUpToTheCapacity)

@@ -1,7 +1,6 @@
 #include "SettingsTestKit.h"
 
 #include "device/CardFile.h"
-#include "device/DeviceTexts.h"
 #include "device/FakeCardFileAttributes.h"
 #include "device/SettingsFile.h"
 #include "errors/Exception.h"
@@ -153,7 +152,7 @@ TEST_F(SettingsFileTest, ClockOutsideWhatTheRecorderHoldsIsRefused)
     };
     for (const ClockSetting& clock : refused) {
         FirmInfo settings;
-        EXPECT_EQ(failureOf([&] { setDateTime(settings, clock); }), resourceText(DeviceText::ClockOutOfRange));
+        EXPECT_EQ(failureOf([&] { setDateTime(settings, clock); }), resourceText(TextId::DateTimeOutOfRange));
         EXPECT_EQ(settings.count(), 0);
     }
 }
@@ -192,18 +191,18 @@ TEST_P(SettingsWriteFaultTest, FailureAtAnyStepLeavesTheOldFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SettingsWriteFaultTest,
-                         ::testing::Values(std::pair{CardWriteStep::Create, int{DeviceText::CannotWrite}},
-                                           std::pair{CardWriteStep::Write, int{DeviceText::CannotWrite}},
-                                           std::pair{CardWriteStep::Sync, int{DeviceText::CannotWrite}},
-                                           std::pair{CardWriteStep::Close, int{DeviceText::CannotWrite}},
-                                           std::pair{CardWriteStep::Verify, int{DeviceText::VerifyFailed}},
-                                           std::pair{CardWriteStep::Rename, int{DeviceText::CannotWrite}}),
+                         ::testing::Values(std::pair{CardWriteStep::Create, int{TextId::CannotWriteSettings}},
+                                           std::pair{CardWriteStep::Write, int{TextId::CannotWriteSettings}},
+                                           std::pair{CardWriteStep::Sync, int{TextId::CannotWriteSettings}},
+                                           std::pair{CardWriteStep::Close, int{TextId::CannotWriteSettings}},
+                                           std::pair{CardWriteStep::Verify, int{TextId::SomeFilesNotExtracted}},
+                                           std::pair{CardWriteStep::Rename, int{TextId::CannotWriteSettings}}),
                          stepName);
 
 TEST_F(SettingsFileTest, AFailedSyncOfTheFolderIsReported)
 {
     setCardWriteFault([](CardWriteStep step) { return step == CardWriteStep::SyncFolder ? EIO : 0; });
-    EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), resourceText(DeviceText::CannotWrite));
+    EXPECT_EQ(failureOf([&] { writeBuzzerOff(); }), resourceText(TextId::CannotWriteSettings));
     setCardWriteFault({});
     EXPECT_EQ(namesIn(card.path()), QStringList{"DREC.INI"});
 }

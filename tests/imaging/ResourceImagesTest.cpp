@@ -24,9 +24,9 @@ TEST(ResourceData, PresentResourceIsReadInPlace)
     EXPECT_EQ(second.size, first.size);
 }
 
-TEST(ResourceData, MissingOrEmptyRaisesWindowException)
+TEST(ResourceData, MissingOrEmptyRaisesSystemErrorException)
 {
-    const QString notFound = WindowException::fromError(ENOENT).message();
+    const QString notFound = SystemErrorException(ENOENT).message();
     const std::pair<const char*, int> cases[] = {
         {"IMAGE", 9199}, {"IMAGE", -9101}, {"NOSUCHTYPE", 9101}, {"KVREMPTY", 1}, {"", 9101},
     };
@@ -34,7 +34,7 @@ TEST(ResourceData, MissingOrEmptyRaisesWindowException)
         try {
             resourceData(QString::fromLatin1(type), number);
             ADD_FAILURE() << type << " " << number << " was found";
-        } catch (const WindowException& e) {
+        } catch (const SystemErrorException& e) {
             EXPECT_EQ(e.message(), notFound) << type << " " << number;
         }
     }
@@ -43,7 +43,7 @@ TEST(ResourceData, MissingOrEmptyRaisesWindowException)
 TEST(ResourceData, CompressedResourceIsRefused)
 {
     ASSERT_NE(QResource(QStringLiteral(":/KVRPACKED/1")).compressionAlgorithm(), QResource::NoCompression);
-    EXPECT_THROW(resourceData(QStringLiteral("KVRPACKED"), 1), WindowException);
+    EXPECT_THROW(resourceData(QStringLiteral("KVRPACKED"), 1), SystemErrorException);
 }
 
 TEST(AlphaImage, DecodesItsResourcePicture)
@@ -56,9 +56,9 @@ TEST(AlphaImage, DecodesItsResourcePicture)
     EXPECT_EQ(std::vector<int>(topLeft, topLeft + 4), (std::vector<int>{0, 0, 255, 0}));
 }
 
-TEST(AlphaImage, MissingResourceRaisesWindowException)
+TEST(AlphaImage, MissingResourceRaisesSystemErrorException)
 {
-    EXPECT_THROW(AlphaImage(9199), WindowException);
+    EXPECT_THROW(AlphaImage(9199), SystemErrorException);
 }
 
 namespace {

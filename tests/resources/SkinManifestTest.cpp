@@ -90,9 +90,9 @@ TEST_F(SkinManifest, EveryPictureIsOpaque)
     }
 }
 
-TEST(SkinResources, MissingPictureRaisesWindowException)
+TEST(SkinResources, MissingPictureRaisesSystemErrorException)
 {
     // 236 lies between the small and the large figures; 99999 is far off.
     for (int id : {0, 236, 99999})
-        EXPECT_THROW(AlphaImage picture(id), WindowException) << id;
+        EXPECT_THROW(AlphaImage picture(id), SystemErrorException) << id;
 }

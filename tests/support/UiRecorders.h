@@ -28,7 +28,7 @@ public:
                                                   MessageButtons buttons) {
             shown.push_back({owner, text, caption, icon, buttons});
             if (!answers.empty()) {
-                const int a = answers.front();
+                const MessageAnswer a = answers.front();
                 answers.pop_front();
                 return a;
             }
@@ -39,7 +39,7 @@ public:
     ~MessageBoxRecorder() { setMessageBoxPresenter(std::move(previous_)); }
 
     std::vector<Shown> shown;
-    std::deque<int> answers;
+    std::deque<MessageAnswer> answers;
 
 private:
     MessageBoxPresenter previous_;

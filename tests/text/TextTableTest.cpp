@@ -44,16 +44,19 @@ TEST(CodePage, InvalidInputIsAnErrorNotASubstitution)
     EXPECT_THROW(wideToAnsi(QStringLiteral("\u00E9t\u00E9")), SystemException); // é has no CP932 form
 }
 
-TEST(SystemErrorText, KnownCodeIsTheSystemText)
+TEST(SystemErrorText, KnownCodeIsTheSystemTextAndTheExceptionKeepsTheNumber)
 {
     EXPECT_EQ(systemErrorText(ENOENT), QStringLiteral("No such file or directory"));
-    EXPECT_EQ(WindowException::fromError(EACCES).message(), QStringLiteral("Permission denied"));
+    const SystemErrorException denied(EACCES);
+    EXPECT_EQ(denied.message(), QStringLiteral("Permission denied"));
+    EXPECT_EQ(denied.errorNumber(), EACCES);
 }
 
-TEST(SystemErrorText, UnknownCodeFallsBackToTheNumberedText)
+// The system's own words, never a text that speaks of another system.
+TEST(SystemErrorText, UnknownCodeIsTheSystemsOwnWording)
 {
-    EXPECT_EQ(systemErrorText(98765), QStringLiteral("Windowsのエラーです。エラーコード:98765"));
-    EXPECT_EQ(systemErrorText(-7), QStringLiteral("Windowsのエラーです。エラーコード:-7"));
+    EXPECT_EQ(systemErrorText(98765), QStringLiteral("Unknown error 98765"));
+    EXPECT_EQ(systemErrorText(-7), QStringLiteral("Unknown error -7"));
 }
 
 TEST(Exceptions, CleanupPointRethrowsTheBaseWithTheSameMessage)

@@ -2,9 +2,7 @@
 
 #include "ToolOutput.h"
 
-#include "device/DeviceTexts.h"
 #include "restore/CardRestore.h"
-#include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 
 #include <QFile>
@@ -39,16 +37,16 @@ int restoreCommand(int argc, char** argv)
             return kExitUsage;
     }
     if (!QFileInfo(request.cardFolder).isDir()) {
-        printLine(stderr, resourceText(DeviceText::FolderUnusable));
+        printLine(stderr, resourceText(TextId::FolderNotSelectable));
         return kExitFailure;
     }
 
     const QStringList failures = restoreCardFiles(request);
     if (failures.isEmpty()) {
-        printLine(stdout, resourceText(RestoreText::Restored));
+        printLine(stdout, resourceText(TextId::CardRestored));
         return kExitOk;
     }
-    printLine(stdout, resourceText(RestoreText::PartlyRestored));
+    printLine(stdout, resourceText(TextId::SomeFilesNotWritten));
     for (const QString& failure : failures)
         printLine(stderr, failure);
     return kExitFailure;

@@ -3,7 +3,6 @@
 #include "JsonWriter.h"
 #include "ToolOutput.h"
 
-#include "device/DeviceTexts.h"
 #include "device/SettingsFile.h"
 #include "errors/Exception.h"
 #include "text/TextTable.h"
@@ -117,7 +116,7 @@ int report(Write write)
         printLine(stderr, e.message());
         return kExitFailure;
     }
-    printLine(stdout, resourceText(DeviceText::SettingsWritten));
+    printLine(stdout, resourceText(TextId::SettingsWritten));
     return kExitOk;
 }
 

@@ -8,15 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-const char16_t kTitle[] = u"バージョン情報";
-const char16_t kNotice[] = u"本ソフトウェアはフリーソフトウェアです。GNU 一般公衆利用許諾書のバージョン 3 またはそれ以降の条件の下で、再頒布や改変ができます。\n"
-                           u"本ソフトウェアは無保証です。詳しくは同許諾書をご覧ください。";
-const char16_t kRightsHolderLine[] = u"© 2026 KVR-M48C viewer developers";
-
-} // namespace
-
 AboutDialog::AboutDialog() : Dialog(kTemplate)
 {
     noticeFont_.setFamily(QStringLiteral("Arial"));
@@ -26,13 +17,13 @@ AboutDialog::AboutDialog() : Dialog(kTemplate)
 
 void AboutDialog::build()
 {
-    const DialogUnits units = applyTemplate(this, QString::fromUtf16(kTitle), 172, 161);
+    const DialogUnits units = applyTemplate(this, resourceText(TextId::AboutTitle), 172, 161);
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     addStatic(this, kProductName, units.rect(7, 17, 158, 8), centred);
     addStatic(this, kVersion, units.rect(7, 29, 158, 11), centred);
-    addStatic(this, 0, units.rect(15, 47, 143, 53), Qt::AlignLeft | Qt::AlignTop)->setText(QString::fromUtf16(kNotice));
-    addStatic(this, kRightsHolder, units.rect(7, 100, 158, 34), centred)->setText(QString::fromUtf16(kRightsHolderLine));
+    addStatic(this, 0, units.rect(15, 47, 143, 53), Qt::AlignLeft | Qt::AlignTop)->setText(resourceText(TextId::AboutNotice));
+    addStatic(this, kRightsHolder, units.rect(7, 100, 158, 34), centred)->setText(resourceText(TextId::RightsHolderLine));
 
     // The link to the maker's page is made but never shown.
     auto* link = new LinkLabel(this, QString());
@@ -40,7 +31,7 @@ void AboutDialog::build()
     link->setGeometry(units.rect(43, 126, 87, 8));
     link->hide();
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(resourceText(TextId::OkButton), this);
     ok->setObjectName(QString::number(kOkButton));
     ok->setGeometry(units.rect(61, 139, 50, 14));
     ok->setDefault(true);
@@ -51,7 +42,7 @@ void AboutDialog::initDialog()
 {
     findChild<QLabel*>(QString::number(kProductName))->setText(resourceText(TextId::ProductName));
     findChild<QLabel*>(QString::number(kVersion))
-        ->setText(QStringLiteral("Version %1").arg(fileVersionText()).left(255));
+        ->setText(resourceText(TextId::VersionLine).arg(fileVersionText()).left(255));
     findChild<QLabel*>(QString::number(kRightsHolder))->setFont(noticeFont_);
     Dialog::initDialog();
 }

@@ -3,6 +3,7 @@
 #include "errors/Exception.h"
 #include "text/TextTable.h"
 #include "ui/about/UrlOpener.h"
+#include "ui/framework/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ void copyOut(const QString& from, const QString& to)
     QFile::remove(to);
     QFile source(from);
     if (!source.copy(to))
-        throw WindowException(source.errorString());
+        throw SystemErrorException(EIO, source.errorString());
 }
 
 // The page as <folder>/22100.html, so that the browser knows it for HTML,
@@ -43,7 +44,7 @@ QString writeHelpPage(const QDir& folder)
 {
     const QString page = folder.filePath(QStringLiteral("%1.html").arg(HelpPage::kPage));
     if (!QFile::exists(resourcePath(HelpPage::kPage)))
-        throw WindowException::fromError(ENOENT);
+        throw SystemErrorException(ENOENT);
     copyOut(resourcePath(HelpPage::kPage), page);
     const QString styleSheet = QString::fromLatin1(HelpPage::kStyleSheet);
     copyOut(QStringLiteral(":/HTML/") + styleSheet, folder.filePath(styleSheet));
@@ -62,7 +63,7 @@ QDir helpFolder()
     if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
         folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("kvr-help-XXXXXX")));
     if (!folder->isValid())
-        throw WindowException(folder->errorString());
+        throw SystemErrorException(EIO, folder->errorString());
     return QDir(folder->path());
 }
 
@@ -72,14 +73,23 @@ void showHelp()
 {
     const QString page = writeHelpPage(helpFolder());
     if (!openUrl(QUrl::fromLocalFile(page)))
-        throw WindowException::fromError(EIO);
+        throw SystemErrorException(EIO);
+}
+
+void runHelpCommand(QWidget* owner)
+{
+    try {
+        showHelp();
+    } catch (const Exception&) {
+        showMessageBox(owner, resourceText(TextId::HelpUnavailable), TextId::CaptionWarning, MessageIcon::Warning);
+    }
 }
 
 void openSupportPage()
 {
     const QString address = resourceText(kSupportPageText);
     if (address.isEmpty())
-        throw WindowException::fromError(ENOENT);
+        throw SystemErrorException(ENOENT);
     if (!openUrl(QUrl(address)))
-        throw WindowException::fromError(EIO);
+        throw SystemErrorException(EIO);
 }

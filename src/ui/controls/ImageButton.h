@@ -29,7 +29,7 @@ public:
     ~ImageButton() override;
 
     // Loads the normal picture, and the pressed and disabled ones when their
-    // id is not 0. Raises WindowException for a missing resource and then
+    // id is not 0. Raises SystemErrorException for a missing resource and then
     // keeps the pictures it had.
     void setImages(int normalId, int pressedId, int disabledId);
     void setImages(ButtonImages images);

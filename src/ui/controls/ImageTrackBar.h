@@ -34,7 +34,7 @@ public:
     ~ImageTrackBar() override;
 
     // Loads thumb and track, and the filled track when its id is not 0.
-    // Raises WindowException for a missing resource and then keeps the
+    // Raises SystemErrorException for a missing resource and then keeps the
     // pictures it had.
     void setImages(int thumbId, int trackId, int filledId);
     void setImages(TrackBarImages images);

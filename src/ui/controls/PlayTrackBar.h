@@ -16,7 +16,7 @@ public:
     // Marks hang this far below the slider's top.
     static constexpr int kMarkTop = 11;
 
-    // Raises WindowException when the mark picture is missing; nothing of
+    // Raises SystemErrorException when the mark picture is missing; nothing of
     // the slider is left behind then.
     explicit PlayTrackBar(QWidget* parent, int markImageId = kMarkImage);
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-// The picture with the given resource id; raises WindowException when the
+// The picture with the given resource id; raises SystemErrorException when the
 // resource is missing.
 inline std::unique_ptr<AlphaImage> loadSkinImage(int id)
 {

@@ -12,7 +12,7 @@ int Dialog::runModal(QWidget* owner)
         setParent(owner, windowFlags() | Qt::Dialog);
         build();
         initDialog();
-    } catch (const WindowException& e) {
+    } catch (const SystemErrorException& e) {
         showMessageBox(owner, e.message(), TextId::CaptionWarning, MessageIcon::Warning);
         return kFailed;
     }

@@ -15,7 +15,7 @@ public:
 
     // Builds the dialog over `owner` and runs it: the value given to
     // endDialog, kCancel for Esc and the close box. When the dialog cannot be
-    // built, its WindowException is shown as a warning and kFailed returned.
+    // built, its SystemErrorException is shown as a warning and kFailed returned.
     int runModal(QWidget* owner);
 
     int templateId() const { return templateId_; }
@@ -24,7 +24,7 @@ public:
     void reject() override { endDialog(kCancel); }
 
 protected:
-    // Creates the controls (raises WindowException when that fails).
+    // Creates the controls (raises SystemErrorException when that fails).
     virtual void build() {}
     // Called once the dialog stands, before it is shown: fill, then centre.
     virtual void initDialog();

@@ -21,34 +21,30 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
 
 // A QMessageBox with the Japanese button labels the texts refer to
 // (5062 asks the user to press 「はい」 or 「いいえ」).
-int showQtMessageBox(QWidget* owner, const QString& text, int captionId, MessageIcon icon, MessageButtons buttons)
+MessageAnswer showQtMessageBox(QWidget* owner, const QString& text, int captionId, MessageIcon icon,
+                               MessageButtons buttons)
 {
     QMessageBox box(qtIcon(icon), resourceText(captionId), QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")),
                     QMessageBox::NoButton, owner);
     struct Choice {
-        const char16_t* label;
+        int textId;
         QMessageBox::ButtonRole role;
-        int answer;
+        MessageAnswer answer;
     };
+    static constexpr Choice kOk{TextId::OkButton, QMessageBox::AcceptRole, MessageAnswer::Ok};
+    static constexpr Choice kCancel{TextId::CancelButton, QMessageBox::RejectRole, MessageAnswer::Cancel};
+    static constexpr Choice kYes{TextId::YesButton, QMessageBox::YesRole, MessageAnswer::Yes};
+    static constexpr Choice kNo{TextId::NoButton, QMessageBox::NoRole, MessageAnswer::No};
     std::vector<Choice> choices;
     switch (buttons) {
-    case MessageButtons::Ok: choices = {{u"OK", QMessageBox::AcceptRole, MessageAnswer::Ok}}; break;
-    case MessageButtons::OkCancel:
-        choices = {{u"OK", QMessageBox::AcceptRole, MessageAnswer::Ok},
-                   {u"キャンセル", QMessageBox::RejectRole, MessageAnswer::Cancel}};
-        break;
-    case MessageButtons::YesNo:
-        choices = {{u"はい", QMessageBox::YesRole, MessageAnswer::Yes}, {u"いいえ", QMessageBox::NoRole, MessageAnswer::No}};
-        break;
-    case MessageButtons::YesNoCancel:
-        choices = {{u"はい", QMessageBox::YesRole, MessageAnswer::Yes},
-                   {u"いいえ", QMessageBox::NoRole, MessageAnswer::No},
-                   {u"キャンセル", QMessageBox::RejectRole, MessageAnswer::Cancel}};
-        break;
+    case MessageButtons::Ok: choices = {kOk}; break;
+    case MessageButtons::OkCancel: choices = {kOk, kCancel}; break;
+    case MessageButtons::YesNo: choices = {kYes, kNo}; break;
+    case MessageButtons::YesNoCancel: choices = {kYes, kNo, kCancel}; break;
     }
-    std::vector<std::pair<QAbstractButton*, int>> answers;
+    std::vector<std::pair<QAbstractButton*, MessageAnswer>> answers;
     for (const Choice& c : choices)
-        answers.emplace_back(box.addButton(QString::fromUtf16(c.label), c.role), c.answer);
+        answers.emplace_back(box.addButton(resourceText(c.textId), c.role), c.answer);
     box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
     // Esc and the close box press Qt's choice of escape button: Cancel where
     // there is one, else No, else the only button.
@@ -67,7 +63,7 @@ MessageBoxPresenter& presenter()
 
 } // namespace
 
-int showMessageBox(QWidget* owner, const QString& text, int captionId, MessageIcon icon, MessageButtons buttons)
+MessageAnswer showMessageBox(QWidget* owner, const QString& text, int captionId, MessageIcon icon, MessageButtons buttons)
 {
     return presenter()(owner, text, captionId, icon, buttons);
 }

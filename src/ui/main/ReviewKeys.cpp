@@ -4,6 +4,7 @@
 #include "recording/VideoInfo.h"
 #include "ui/framework/ErrorRouter.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/RecordingOpening.h"
 
 #include <QApplication>
 #include <QShortcut>
@@ -80,7 +81,7 @@ void ReviewKeys::run(Action action)
         return;
     case Action::PreviousFile:
     case Action::NextFile:
-        window_.openAdjacentFile(action == Action::PreviousFile);
+        window_.opening().openAdjacentFile(action == Action::PreviousFile);
         return;
     case Action::Open:
         return;

@@ -244,7 +244,7 @@ TEST(HelpPage, RefusedByTheDesktopRaises)
 {
     qtApp();
     OpenedUrls refused(false);
-    EXPECT_THROW(showHelp(), WindowException);
+    EXPECT_THROW(showHelp(), SystemErrorException);
     ASSERT_EQ(refused.urls.size(), 1u);
 }
 
@@ -271,7 +271,7 @@ TEST(SupportPage, WithoutAnAddressNothingIsOpened)
 {
     qtApp();
     OpenedUrls opened;
-    EXPECT_THROW(openSupportPage(), WindowException);
+    EXPECT_THROW(openSupportPage(), SystemErrorException);
 
     // A click on the link swallows the failure.
     LinkLabel link(nullptr, u"support"_qs);

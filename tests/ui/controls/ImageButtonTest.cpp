@@ -187,7 +187,7 @@ TEST_F(ImageButtonTest, AMissingPictureKeepsTheOldOnes)
 {
     auto button = makeButton(parent);
     button->setImages(ButtonImages{columnPicture(kW, kH, 10), nullptr, nullptr});
-    EXPECT_THROW(button->setImages(10015, 9, 0), WindowException);
+    EXPECT_THROW(button->setImages(10015, 9, 0), SystemErrorException);
     EXPECT_EQ(qRed(grabOf(*button).pixel(7, 9)), 10);
 }
 

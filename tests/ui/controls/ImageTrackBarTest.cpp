@@ -427,7 +427,7 @@ TEST_F(PlayTrackBarTest, MarksStandOverTheirFrames)
 TEST_F(PlayTrackBarTest, AHalfBuiltSliderLeavesNothingBehind)
 {
     const auto widgetsBefore = QApplication::allWidgets().size();
-    EXPECT_THROW(PlayTrackBar(&parent, 9), WindowException); // no picture 9
+    EXPECT_THROW(PlayTrackBar(&parent, 9), SystemErrorException); // no picture 9
     EXPECT_TRUE(parent.children().isEmpty());
     EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore);
 }
@@ -436,7 +436,7 @@ TEST_F(ImageTrackBarTest, AMissingPictureKeepsTheOldOnes)
 {
     auto bar = makeBar(parent, 106, 6);
     bar->setValue(40, false);
-    EXPECT_THROW(bar->setImages(10031, 9, 0), WindowException);
+    EXPECT_THROW(bar->setImages(10031, 9, 0), SystemErrorException);
     EXPECT_EQ(bar->valueToPixel(100), 100);
     EXPECT_EQ(columnAt(grabOf(*bar), 40, 0), (Column{kThumbRed, 0}));
 }

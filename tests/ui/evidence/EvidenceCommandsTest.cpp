@@ -15,7 +15,9 @@
 #include "tools/demo/DemoRecording.h"
 #include "ui/evidence/EvidenceCommands.h"
 #include "ui/evidence/EvidenceTargetChooser.h"
+#include "ui/main/ClientLayout.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/RecordingOpening.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +86,7 @@ TEST_F(EvidenceCommandsTest, ExportFromTheMenuWritesClipAndManifestAndNamesThem)
     EXPECT_EQ(warnings(), QStringList(3, resourceText(TextId::NoRecordingOpen)));
     EXPECT_TRUE(asked.empty());
 
-    window.openData(recording, false);
+    window.opening().openData(recording, false);
     window.setBusy(true); // while a file loads, every command is refused
     window.runCommand(EvidenceCommand::ExportClip);
     EXPECT_TRUE(asked.empty());

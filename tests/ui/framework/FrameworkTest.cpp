@@ -35,7 +35,7 @@ protected:
     void build() override
     {
         if (failToBuild_)
-            throw WindowException::fromError(ENOENT);
+            throw SystemErrorException(ENOENT);
         built = true;
     }
 

@@ -11,13 +11,13 @@ TEST_F(NavigationTest, EntryReplacedByAFifoAfterTheScanIsSkipped)
 {
     CardFolder card(4, {}, [](int n) { return (n + 1) / 2; }); // two files a day
     TestWindow window;
-    window.openData(card.path(1), false);
+    window.opening().openData(card.path(1), false);
     ASSERT_EQ(window.player()->dataFilePath(), card.path(1));
 
     ASSERT_TRUE(QFile::remove(card.path(3)));
     const WriterlessFifo fifo(card.path(3));
     ASSERT_TRUE(fifo.created());
-    window.openAdjacentDate(false);
+    window.opening().openAdjacentDate(false);
 
     EXPECT_FALSE(fifo.releasedAReader()) << "the open waited for a writer";
     EXPECT_EQ(window.player()->dataFilePath(), card.path(4));

@@ -4,13 +4,15 @@
 #include "text/TextTable.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/about/UrlOpener.h"
+#include "ui/main/ClientLayout.h"
 #include "ui/main/MainWindow.h"
-#include "ui/panels/ConfigPanel.h"
-#include "ui/panels/ConsolePanel.h"
+#include "ui/main/RecordingOpening.h"
 #include "ui/panels/InfoPanel.h"
-#include "ui/video/VideoView.h"
 #include "ui/panels/LineChart.h"
+#include "ui/panels/PictureSoundPanel.h"
 #include "ui/panels/Thumbnail.h"
+#include "ui/panels/TransportBar.h"
+#include "ui/video/VideoView.h"
 
 #include <gtest/gtest.h>
 
@@ -39,17 +41,17 @@ TEST_F(MainWindowTest, LayoutFollowsTheClientSize)
 {
     MainWindow window;
     window.show();
-    window.showStartLogo();
+    window.clientArea()->showStartLogo();
     window.clientArea()->resize(1000, 700);
-    EXPECT_EQ(placed(window.chart()), QRect(0, 610, 1000, 90));
-    EXPECT_EQ(placed(window.consolePanel()), QRect(0, 545, 1000, 65));
-    EXPECT_EQ(placed(window.configPanel()), QRect(791, 405, 209, 140));
-    EXPECT_EQ(placed(window.infoPanel()), QRect(791, 0, 209, 180));
-    EXPECT_EQ(placed(window.videoView()), QRect(21, 0, 770, 545));
-    ASSERT_NE(window.startLogo(), nullptr);
-    EXPECT_EQ(window.startLogo()->pos(), QPoint(245, 236));
-    EXPECT_FALSE(window.thumbnail()->isVisible());
-    EXPECT_FALSE(window.thumbnail()->isOwnEnabled());
+    EXPECT_EQ(placed(window.clientArea()->chart()), QRect(0, 610, 1000, 90));
+    EXPECT_EQ(placed(window.clientArea()->transportBar()), QRect(0, 545, 1000, 65));
+    EXPECT_EQ(placed(window.clientArea()->pictureSoundPanel()), QRect(791, 405, 209, 140));
+    EXPECT_EQ(placed(window.clientArea()->infoPanel()), QRect(791, 0, 209, 180));
+    EXPECT_EQ(placed(window.clientArea()->videoView()), QRect(21, 0, 770, 545));
+    ASSERT_NE(window.clientArea()->startLogo(), nullptr);
+    EXPECT_EQ(window.clientArea()->startLogo()->pos(), QPoint(245, 236));
+    EXPECT_FALSE(window.clientArea()->thumbnail()->isVisible());
+    EXPECT_FALSE(window.clientArea()->thumbnail()->isOwnEnabled());
 }
 
 TEST_F(MainWindowTest, StartsWithTheVideoAreaHoldingAFullSizePicture)
@@ -57,7 +59,7 @@ TEST_F(MainWindowTest, StartsWithTheVideoAreaHoldingAFullSizePicture)
     MainWindow window;
     window.show();
     EXPECT_EQ(window.clientArea()->size(), MainWindow::kInitialClientSize);
-    EXPECT_EQ(window.videoView()->size(), QSize(644, 485));
+    EXPECT_EQ(window.clientArea()->videoView()->size(), QSize(644, 485));
     window.resize(100, 100);
     EXPECT_GE(window.clientArea()->width(), MainWindow::kMinimumClientSize.width());
     EXPECT_GE(window.clientArea()->height(), MainWindow::kMinimumClientSize.height());
@@ -128,18 +130,18 @@ TEST_F(MainWindowTest, MenusGreyAndComeBackByPosition)
 TEST_F(MainWindowTest, TitleIsTheProductNameWithNothingOpen)
 {
     MainWindow window;
-    window.updateTitle();
+    window.opening().updateTitle();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("KVR-M48C"));
-    EXPECT_TRUE(window.dataPath.endsWith('/'));
-    EXPECT_EQ(window.dataPath, window.cardFolder);
+    EXPECT_TRUE(window.opening().dataPath().endsWith('/'));
+    EXPECT_EQ(window.opening().dataPath(), window.cardFolder);
 }
 
 TEST_F(MainWindowTest, StartLogoIsBlankFirstThenStaysAfterTheSecondTick)
 {
     ManualTimers timers;
     MainWindow window;
-    window.showStartLogo();
-    Animation* logo = window.startLogo();
+    window.clientArea()->showStartLogo();
+    Animation* logo = window.clientArea()->startLogo();
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(timers.lastInterval, 100);
     EXPECT_EQ(logo->frame(), 0);
@@ -151,8 +153,8 @@ TEST_F(MainWindowTest, StartLogoIsBlankFirstThenStaysAfterTheSecondTick)
     EXPECT_TRUE(timers.fire(*logo, 0));
     EXPECT_FALSE(timers.fire(*logo, 0)) << "the timer stops after the second tick";
     EXPECT_EQ(logo->grab().toImage(), shown);
-    window.destroyStartLogo();
-    EXPECT_EQ(window.startLogo(), nullptr);
+    window.clientArea()->destroyStartLogo();
+    EXPECT_EQ(window.clientArea()->startLogo(), nullptr);
 }
 
 namespace {

@@ -8,7 +8,9 @@
 #include "support/TempDir.h"
 #include "support/UiRecorders.h"
 #include "text/TextTable.h"
+#include "ui/main/ClientLayout.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/RecordingOpening.h"
 
 #include <gtest/gtest.h>
 

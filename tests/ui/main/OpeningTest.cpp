@@ -1,7 +1,7 @@
 #include "NavigationFixtures.h"
 
-#include "device/dialogs/DataFileChooser.h"
 #include "errors/Exception.h"
+#include "ui/main/DataFileChooser.h"
 #include "ui/video/VideoView.h"
 
 #include <QPointer>
@@ -24,13 +24,13 @@ TEST_F(NavigationTest, RecorderNamedFileOpensWithItsFolderAndPlays)
     for (const QString& path : {card.path(2), lower}) {
         SCOPED_TRACE(path.toStdString());
         TestWindow window;
-        window.openData(path, false);
+        window.opening().openData(path, false);
         VideoPlayer& player = *window.player();
         EXPECT_EQ(player.state(), VideoPlayer::Playing);
         EXPECT_EQ(player.entryCount(), 4);
         EXPECT_EQ(player.dataFilePath(), path);
         EXPECT_EQ(player.entryPath(player.entryIndex()), path);
-        EXPECT_EQ(window.dataPath, path);
+        EXPECT_EQ(window.opening().dataPath(), path);
         EXPECT_EQ(window.windowTitle(), titleFor(path));
         EXPECT_EQ(window.loads, QStringList{path});
         EXPECT_TRUE(boxes.shown.empty());
@@ -43,7 +43,7 @@ TEST_F(NavigationTest, AnyOtherNameOpensAlone)
     const QString path = card.folder() + QStringLiteral("/drive.dat");
     CardFolder::writeRecording(path, {2024, 3, 1, 8, 0, 0});
     TestWindow window;
-    window.openData(path, false);
+    window.opening().openData(path, false);
     EXPECT_EQ(window.player()->state(), VideoPlayer::Playing);
     EXPECT_EQ(window.player()->entryCount(), 0);
     EXPECT_EQ(window.windowTitle(), titleFor(path));
@@ -69,7 +69,7 @@ TEST_F(NavigationTest, LargeFolderAsksFromItsThousandAndFirstFile)
         CardFolder::writeRecording(chosen, {2009, 5, 2, 10, 0, 0});
 
         TestWindow window;
-        window.openData(chosen, false);
+        window.opening().openData(chosen, false);
         if (files == 1000) {
             EXPECT_TRUE(local.shown.empty());
             EXPECT_EQ(window.player()->state(), VideoPlayer::Playing);
@@ -113,15 +113,15 @@ TEST_F(NavigationTest, LargeFolderIsAskedAboutOncePerRun)
     LargeFolder folder;
     boxes.answers = {MessageAnswer::Ok};
     TestWindow window;
-    window.openData(folder.path(1), false);
+    window.opening().openData(folder.path(1), false);
     ASSERT_EQ(texts(boxes), std::vector<QString>{resourceText(5519)});
     ASSERT_EQ(window.player()->entryCount(), 1001);
 
-    window.openAdjacentFile(false);
+    window.opening().openAdjacentFile(false);
     EXPECT_EQ(window.player()->dataFilePath(), folder.path(2));
-    window.openAdjacentFile(true);
+    window.opening().openAdjacentFile(true);
     EXPECT_EQ(window.player()->dataFilePath(), folder.path(1));
-    window.openData(folder.path(2), false); // the same folder chosen again
+    window.opening().openData(folder.path(2), false); // the same folder chosen again
     EXPECT_EQ(window.player()->dataFilePath(), folder.path(2));
     EXPECT_EQ(window.player()->state(), VideoPlayer::Playing);
     EXPECT_EQ(boxes.shown.size(), 1u) << "asked once, not at every step";
@@ -134,13 +134,13 @@ TEST_F(NavigationTest, CancellingTheLargeFolderQuestionLeavesTheDisplaysAsAFaile
     boxes.answers = {MessageAnswer::Cancel};
     TestWindow window;
     window.show();
-    window.openData(card.path(1), false);
+    window.opening().openData(card.path(1), false);
     ASSERT_EQ(window.player()->state(), VideoPlayer::Playing);
 
-    window.openData(folder.path(1), false);
+    window.opening().openData(folder.path(1), false);
     EXPECT_EQ(texts(boxes), std::vector<QString>{resourceText(5519)});
     EXPECT_EQ(window.player()->state(), VideoPlayer::Closed);
-    EXPECT_FALSE(window.videoView()->showsLoadingText()) << "no loading text left on screen";
+    EXPECT_FALSE(window.clientArea()->videoView()->showsLoadingText()) << "no loading text left on screen";
     EXPECT_EQ(window.windowTitle(), QStringLiteral("KVR-M48C")) << "the title no longer names the closed file";
     EXPECT_EQ(window.loads, QStringList{card.path(1)});
 }
@@ -165,9 +165,9 @@ TEST_F(NavigationTest, UnreadableFilesAreSkippedInTheDirectionOfTravel)
         MessageBoxRecorder local;
         CardFolder card(7, c.unreadable);
         TestWindow window;
-        window.openData(card.path(c.opened), false);
+        window.opening().openData(card.path(c.opened), false);
         if (c.stepBack)
-            window.openAdjacentFile(true);
+            window.opening().openAdjacentFile(true);
 
         QStringList tried;
         for (int n : c.tried)
@@ -208,8 +208,8 @@ TEST_F(NavigationTest, NothingReadableShowsCannotReadOnce)
         CardFolder card(3, {1, 2, 3});
         TestWindow window;
         window.show();
-        window.showStartLogo();
-        window.openData(c.chosen(card), c.previous);
+        window.clientArea()->showStartLogo();
+        window.opening().openData(c.chosen(card), c.previous);
 
         ASSERT_EQ(local.shown.size(), 1u);
         EXPECT_EQ(local.shown[0].text, kCannotRead);
@@ -221,7 +221,7 @@ TEST_F(NavigationTest, NothingReadableShowsCannotReadOnce)
         EXPECT_EQ(window.loads, tried);
         EXPECT_EQ(window.player()->state(), VideoPlayer::Closed);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("KVR-M48C"));
-        EXPECT_EQ(window.startLogo(), nullptr) << "a failed open removes the start logo too";
+        EXPECT_EQ(window.clientArea()->startLogo(), nullptr) << "a failed open removes the start logo too";
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(NavigationTest, FolderScanFailureShowsCannotRead)
     truncated.write("abc"); // too short for the scan
     truncated.close();
     TestWindow window;
-    window.openData(card.path(1), false);
+    window.opening().openData(card.path(1), false);
     EXPECT_EQ(texts(boxes), std::vector<QString>{kCannotRead});
     EXPECT_TRUE(window.loads.isEmpty());
     EXPECT_EQ(window.player()->state(), VideoPlayer::Closed);
@@ -244,10 +244,10 @@ TEST_F(NavigationTest, FirstOpenRemovesTheStartLogo)
     CardFolder card(1);
     TestWindow window;
     window.show();
-    window.showStartLogo();
-    ASSERT_NE(window.startLogo(), nullptr);
-    window.openData(card.path(1), false);
-    EXPECT_EQ(window.startLogo(), nullptr);
+    window.clientArea()->showStartLogo();
+    ASSERT_NE(window.clientArea()->startLogo(), nullptr);
+    window.opening().openData(card.path(1), false);
+    EXPECT_EQ(window.clientArea()->startLogo(), nullptr);
     EXPECT_EQ(window.player()->state(), VideoPlayer::Playing);
 }
 
@@ -262,11 +262,11 @@ TEST_F(NavigationTest, OpenCommandStartsInTheDataPathAndOpensTheChoice)
             return answer;
         });
     TestWindow window;
-    const QString programFolder = window.dataPath;
+    const QString programFolder = window.opening().dataPath();
 
     window.runCommand(MainWindow::OpenCommand); // cancelled
     EXPECT_EQ(window.player()->state(), VideoPlayer::Closed);
-    EXPECT_EQ(window.dataPath, programFolder);
+    EXPECT_EQ(window.opening().dataPath(), programFolder);
 
     answer = card.path(2);
     window.runCommand(MainWindow::OpenCommand);
@@ -288,7 +288,7 @@ TEST_F(NavigationTest, ExitWithARecordingOpenAsks)
     QPointer<TestWindow> alive(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    window->openData(card.path(1), false);
+    window->opening().openData(card.path(1), false);
 
     boxes.answers = {MessageAnswer::Cancel};
     window->runCommand(MainWindow::ExitCommand);
@@ -305,4 +305,23 @@ TEST_F(NavigationTest, ExitWithARecordingOpenAsks)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
+// What start-up's fatal-error guard stops before its message: playback and
+// the start logo's timer.
+TEST_F(NavigationTest, EmergencyStopPausesPlaybackAndStopsTheStartLogo)
+{
+    ManualTimers timers;
+    CardFolder card(1);
+    TestWindow window;
+    window.clientArea()->showStartLogo();
+    Animation* logo = window.clientArea()->startLogo();
+    ASSERT_TRUE(timers.isActive(*logo, 0));
+    window.emergencyStop();
+    EXPECT_FALSE(timers.isActive(*logo, 0));
+
+    window.opening().openData(card.path(1), false);
+    ASSERT_EQ(window.player()->state(), VideoPlayer::Playing);
+    window.emergencyStop();
+    EXPECT_EQ(window.player()->state(), VideoPlayer::Paused);
 }

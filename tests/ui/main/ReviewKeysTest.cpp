@@ -4,8 +4,8 @@
 #include "support/EventLoop.h"
 #include "ui/controls/PlayTrackBar.h"
 #include "ui/main/ReviewKeys.h"
-#include "ui/panels/ConsolePanel.h"
 #include "ui/panels/InfoPanel.h"
+#include "ui/panels/TransportBar.h"
 
 #include <QDialog>
 #include <QDropEvent>
@@ -44,7 +44,7 @@ protected:
         writeLongRecording(path);
         window.show();
         QApplication::setActiveWindow(&window);
-        window.openData(path, false);
+        window.opening().openData(path, false);
     }
 
     VideoPlayer& player() { return *window.player(); }
@@ -82,14 +82,14 @@ TEST_F(ReviewKeysTest, ArrowsStepOneFrameAndEveryDisplayFollows)
     ASSERT_TRUE(processUntil([&] { return player().shownFrame() == 128; }));
     EXPECT_EQ(player().currentFrame(), 128);
     EXPECT_EQ(shownTime(), QStringLiteral("12:00:04")) << "one second later";
-    EXPECT_EQ(window.consolePanel()->positionBar()->value(), 128);
+    EXPECT_EQ(window.clientArea()->transportBar()->positionBar()->value(), 128);
     EXPECT_EQ(player().state(), VideoPlayer::Paused);
 
     // Back frame by frame: each press shows the picture before.
     for (int frame = 127; frame >= 120; --frame) {
         QTest::keyClick(&window, Qt::Key_Left);
         ASSERT_TRUE(processUntil([&] { return player().shownFrame() == frame; })) << frame;
-        EXPECT_EQ(window.consolePanel()->positionBar()->value(), frame);
+        EXPECT_EQ(window.clientArea()->transportBar()->positionBar()->value(), frame);
     }
 
     QTest::keyClick(&window, Qt::Key_Space);
@@ -157,7 +157,7 @@ TEST_F(NavigationTest, PageKeysStepBetweenFiles)
     TestWindow window;
     window.show();
     QApplication::setActiveWindow(&window);
-    window.openData(card.path(1), false);
+    window.opening().openData(card.path(1), false);
     QTest::keyClick(&window, Qt::Key_PageDown);
     EXPECT_EQ(window.player()->dataFilePath(), card.path(2));
     QTest::keyClick(&window, Qt::Key_PageUp);
@@ -209,7 +209,7 @@ TEST_F(NavigationTest, ADroppedDataFileOpensAsIfChosen)
     ASSERT_TRUE(processUntil([&] { return !window.loads.isEmpty(); }));
     EXPECT_EQ(window.player()->state(), VideoPlayer::Playing);
     EXPECT_EQ(window.player()->entryCount(), 3) << "with its folder";
-    EXPECT_EQ(window.dataPath, card.path(2));
+    EXPECT_EQ(window.opening().dataPath(), card.path(2));
 }
 
 TEST_F(NavigationTest, AGivenFileThatCannotBeReadLeavesTheViewerEmpty)

@@ -2,7 +2,7 @@
 
 #include "recording/VideoInfo.h"
 #include "ui/controls/PlayTrackBar.h"
-#include "ui/panels/ConsolePanel.h"
+#include "ui/panels/TransportBar.h"
 #include "ui/video/VideoView.h"
 
 #include "support/EventLoop.h"
@@ -34,9 +34,9 @@ TEST_F(NavigationTest, FileStepsPastEitherEndKeepTheRecording)
         MessageBoxRecorder local;
         CardFolder card(3);
         TestWindow window;
-        window.openData(card.path(c.opened), false);
+        window.opening().openData(card.path(c.opened), false);
         window.loads.clear();
-        window.openAdjacentFile(c.previous);
+        window.opening().openAdjacentFile(c.previous);
 
         ASSERT_EQ(local.shown.size(), 1u);
         EXPECT_EQ(local.shown[0].text, resourceText(c.text));
@@ -56,9 +56,9 @@ TEST_F(NavigationTest, FileStepsOnASingleFileHaveNowhereToGo)
     const QString single = card.folder() + QStringLiteral("/single.dat");
     ASSERT_TRUE(QFile::copy(card.path(1), single));
     TestWindow window;
-    window.openData(single, false);
-    window.openAdjacentFile(false);
-    window.openAdjacentFile(true);
+    window.opening().openData(single, false);
+    window.opening().openAdjacentFile(false);
+    window.opening().openAdjacentFile(true);
     EXPECT_EQ(texts(boxes), (std::vector<QString>{resourceText(5065), resourceText(5066)}));
     EXPECT_EQ(window.loads, QStringList{single});
     EXPECT_EQ(window.player()->dataFilePath(), single);
@@ -68,15 +68,15 @@ TEST_F(NavigationTest, NextFileOpensAndPlaysTheNeighbour)
 {
     CardFolder card(3);
     TestWindow window;
-    window.openData(card.path(1), false);
+    window.opening().openData(card.path(1), false);
     window.player()->seek(5);
-    ASSERT_EQ(window.consolePanel()->positionBar()->value(), 5);
-    window.openAdjacentFile(false);
-    EXPECT_EQ(window.consolePanel()->positionBar()->value(), 0);
+    ASSERT_EQ(window.clientArea()->transportBar()->positionBar()->value(), 5);
+    window.opening().openAdjacentFile(false);
+    EXPECT_EQ(window.clientArea()->transportBar()->positionBar()->value(), 0);
     EXPECT_EQ(window.player()->dataFilePath(), card.path(2));
     EXPECT_EQ(window.player()->state(), VideoPlayer::Playing);
     EXPECT_EQ(window.windowTitle(), titleFor(card.path(2)));
-    window.openAdjacentFile(true);
+    window.opening().openAdjacentFile(true);
     EXPECT_EQ(window.player()->dataFilePath(), card.path(1));
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -85,16 +85,16 @@ TEST_F(NavigationTest, DateStepsOpenTheFirstFileOfTheAdjacentDate)
 {
     CardFolder card(5, {}, twoPerDay);
     TestWindow window;
-    window.openData(card.path(1), false);
+    window.opening().openData(card.path(1), false);
 
-    window.openAdjacentDate(false);
+    window.opening().openAdjacentDate(false);
     EXPECT_EQ(window.player()->dataFilePath(), card.path(3));
-    EXPECT_EQ(window.dataPath, card.path(3));
+    EXPECT_EQ(window.opening().dataPath(), card.path(3));
     EXPECT_EQ(window.windowTitle(), titleFor(card.path(3)));
     EXPECT_EQ(window.player()->state(), VideoPlayer::Playing);
 
-    window.openData(card.path(4), false);
-    window.openAdjacentDate(true);
+    window.opening().openData(card.path(4), false);
+    window.opening().openAdjacentDate(true);
     EXPECT_EQ(window.player()->dataFilePath(), card.path(1));
     EXPECT_EQ(window.windowTitle(), titleFor(card.path(1)));
     EXPECT_EQ(window.player()->state(), VideoPlayer::Playing);
@@ -108,10 +108,10 @@ TEST_F(NavigationTest, NoAdjacentDateIsToldOnceByThePlayer)
         MessageBoxRecorder local;
         CardFolder card(4, {}, twoPerDay);
         TestWindow window;
-        window.openData(card.path(opened), false);
-        window.openAdjacentDate(previous);
+        window.opening().openData(card.path(opened), false);
+        window.opening().openAdjacentDate(previous);
         EXPECT_EQ(texts(local), std::vector<QString>{resourceText(text)});
-        EXPECT_EQ(local.shown[0].owner, window.videoView());
+        EXPECT_EQ(local.shown[0].owner, window.clientArea()->videoView());
         EXPECT_EQ(window.player()->dataFilePath(), card.path(opened));
         EXPECT_EQ(window.player()->state(), VideoPlayer::Paused);
         EXPECT_EQ(window.windowTitle(), titleFor(card.path(opened)));
@@ -132,13 +132,13 @@ TEST_F(NavigationTest, StepsOntoUnreadableFilesKeepTheRecordingWhereItWas)
     };
     const Case cases[] = {
         // The 1st holds only unreadable files: stepping back from the 2nd fails.
-        {"previous date onto unreadable files", 4, {1, 2}, 3, [](TestWindow& w) { w.openAdjacentDate(true); },
+        {"previous date onto unreadable files", 4, {1, 2}, 3, [](TestWindow& w) { w.opening().openAdjacentDate(true); },
          {1, 2, 3}},
-        {"next date onto unreadable files", 4, {3, 4}, 1, [](TestWindow& w) { w.openAdjacentDate(false); },
+        {"next date onto unreadable files", 4, {3, 4}, 1, [](TestWindow& w) { w.opening().openAdjacentDate(false); },
          {3, 4, 1}},
-        {"previous file onto an unreadable first file", 3, {1}, 2, [](TestWindow& w) { w.openAdjacentFile(true); },
+        {"previous file onto an unreadable first file", 3, {1}, 2, [](TestWindow& w) { w.opening().openAdjacentFile(true); },
          {1, 2}},
-        {"next file onto unreadable last files", 4, {3, 4}, 2, [](TestWindow& w) { w.openAdjacentFile(false); },
+        {"next file onto unreadable last files", 4, {3, 4}, 2, [](TestWindow& w) { w.opening().openAdjacentFile(false); },
          {3, 4, 2}},
     };
     for (const Case& c : cases) {
@@ -146,7 +146,7 @@ TEST_F(NavigationTest, StepsOntoUnreadableFilesKeepTheRecordingWhereItWas)
         MessageBoxRecorder local;
         CardFolder card(c.files, c.unreadable, twoPerDay);
         TestWindow window;
-        window.openData(card.path(c.opened), false);
+        window.opening().openData(card.path(c.opened), false);
         window.player()->seek(4);
         window.loads.clear();
         c.step(window);
@@ -163,7 +163,7 @@ TEST_F(NavigationTest, StepsOntoUnreadableFilesKeepTheRecordingWhereItWas)
         EXPECT_EQ(window.player()->state(), VideoPlayer::Paused);
         EXPECT_EQ(window.player()->currentFrame(), 4) << "where it was";
         EXPECT_EQ(window.windowTitle(), titleFor(card.path(c.opened)));
-        EXPECT_FALSE(window.videoView()->showsLoadingText());
+        EXPECT_FALSE(window.clientArea()->videoView()->showsLoadingText());
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(NavigationTest, PlayingOnIntoAnUnreadableLastFileStopsPausedAtTheEnd)
     auto device = std::make_unique<FakeWaveOutDevice>();
     device->openSucceeds = false; // the wall clock paces the pictures: the end comes at once
     TestWindow window(std::move(device));
-    window.openData(card.path(2), false);
+    window.opening().openData(card.path(2), false);
     ASSERT_EQ(window.player()->state(), VideoPlayer::Playing);
     ASSERT_TRUE(processUntil([&] { return !boxes.shown.empty(); }, 3000));
 
@@ -192,12 +192,12 @@ TEST_F(NavigationTest, RemovedCardClosesEverythingWithOneMessage)
     CardFolder card(2);
     TestWindow window;
     window.show();
-    window.openData(card.path(1), false);
+    window.opening().openData(card.path(1), false);
     ASSERT_TRUE(QDir(card.folder()).removeRecursively());
 
     window.player()->seek(5); // asks for another frame
     window.player()->seek(2);
-    window.openAdjacentFile(false);
+    window.opening().openAdjacentFile(false);
 
     EXPECT_EQ(boxes.shown.front().text, resourceText(5078));
     EXPECT_EQ(boxes.shown.front().captionId, 5005);

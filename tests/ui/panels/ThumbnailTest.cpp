@@ -17,7 +17,7 @@ namespace {
 
 class ThumbnailTest : public PanelTest {
 protected:
-    Thumbnail& strip() { return *window.thumbnail(); }
+    Thumbnail& strip() { return *window.clientArea()->thumbnail(); }
 
     // Leaves something of an earlier browse behind: a picture in the list
     // and a recording open in the strip's loader.
@@ -79,11 +79,11 @@ TEST_F(ThumbnailTest, EveryOpenAndCloseEmptiesTheStrip)
     writeRecording(first, {2024, 5, 1, 10, 0, 0}, 30);
 
     fillStrip(first);
-    window.openData(first, false);
+    window.opening().openData(first, false);
     expectEmpty();
 
     fillStrip(first);
-    window.closeAll();
+    window.opening().closeAll();
     expectEmpty();
 
     fillStrip(first);
@@ -100,13 +100,13 @@ TEST_F(ThumbnailTest, TakesNoRoomInTheLayout)
     strip().setGeometry(0, 500, 1000, Thumbnail::kHeight);
     strip().setOwnEnabled(true);
     strip().show();
-    window.layoutPanels(1000, 700);
+    window.clientArea()->layoutPanels(1000, 700);
     EXPECT_EQ(otherPanels(), without);
 
     // Opening puts the chart back in its place and hides the strip again.
     const QString path = dir.file(QStringLiteral("0001_001.DAT"));
     writeRecording(path, {2024, 5, 1, 10, 0, 0}, 30);
-    window.openData(path, false);
+    window.opening().openData(path, false);
     EXPECT_FALSE(strip().isVisible());
     EXPECT_FALSE(strip().isOwnEnabled());
     EXPECT_EQ(otherPanels(), without);

@@ -1,4 +1,4 @@
-#include "device/dialogs/CardFolderChooser.h"
+#include "ui/settings/CardFolderChooser.h"
 
 #include "support/QtApp.h"
 #include "support/TempDir.h"

@@ -1,15 +1,15 @@
 #include "restore/CabinetFixtures.h"
 
 #include "device/FakeCardFileAttributes.h"
-#include "device/dialogs/CardFolderChooser.h"
 #include "playback/FakeWaveOutDevice.h"
-#include "restore/ui/RestoreCardCommand.h"
 #include "support/QtApp.h"
 #include "support/UiRecorders.h"
 #include "text/TextTable.h"
 #include "ui/main/MainWindow.h"
+#include "ui/restore/RestoreCardCommand.h"
+#include "ui/settings/CardFolderChooser.h"
 
-#include <QShortcut>
+#include <QTest>
 #include <optional>
 
 using namespace cabinet_test;
@@ -63,7 +63,7 @@ protected:
 
     // Runs the restore as the user would answer: the chooser gives the
     // card, then the two questions get `answers`.
-    void restore(std::initializer_list<int> answers)
+    void restore(std::initializer_list<MessageAnswer> answers)
     {
         boxes.shown.clear();
         boxes.answers = answers;
@@ -137,7 +137,7 @@ TEST_F(RestoreCardTest, CancellingAnyQuestionChangesNothing)
     struct Case {
         const char* where;
         bool chooserCancelled;
-        std::initializer_list<int> answers;
+        std::initializer_list<MessageAnswer> answers;
         std::vector<int> shown;
     };
     const Case cases[] = {
@@ -186,19 +186,17 @@ TEST_F(RestoreCardTest, WithTheArchiveTheCardIsRestoredAndCanBeAgain)
 TEST_F(RestoreCardTest, CtrlShiftRRunsItUnlessBusy)
 {
     MainWindow window(std::make_unique<FakeWaveOutDevice>());
-    QShortcut* key = nullptr;
-    for (QShortcut* shortcut : window.findChildren<QShortcut*>())
-        if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+Shift+R")))
-            key = shortcut;
-    ASSERT_NE(key, nullptr);
+    window.show();
+    QApplication::setActiveWindow(&window); // the key is the window's
     chosen = std::nullopt;
+    const auto pressKey = [&] { QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier); };
 
     window.setBusy(true);
-    emit key->activated();
+    pressKey();
     EXPECT_TRUE(chooserPrompts.isEmpty());
 
     window.setBusy(false);
-    emit key->activated();
+    pressKey();
     EXPECT_EQ(chooserPrompts, QStringList{resourceText(5071)});
     EXPECT_EQ(chooserStarts, QStringList{window.cardFolder});
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "../SettingsTestKit.h"
 #include "device/CardFile.h"
 #include "device/FakeCardFileAttributes.h"
-#include "device/dialogs/CardFolderChooser.h"
+#include "device/SettingsTestKit.h"
 #include "support/QtApp.h"
 #include "support/UiRecorders.h"
+#include "ui/settings/CardFolderChooser.h"
 
 #include <QAbstractButton>
 #include <QTimer>

@@ -10,7 +10,7 @@ class QRadioButton;
 // recording mode, preset from the card's FIRMINFO.DAT and written into its
 // DREC.INI. The card folder is asked for before the dialog shows; the caller
 // reads cardFolder() back after OK.
-class GThresholdDialog09 : public Dialog {
+class DeviceSettingsDialog : public Dialog {
 public:
     static constexpr int kTemplate = 422;
     // Control ids; each control carries its id as its object name.
@@ -21,7 +21,7 @@ public:
     static constexpr int kOkButton = 1;
     static constexpr int kCancelButton = 2;
 
-    explicit GThresholdDialog09(const QString& cardFolder);
+    explicit DeviceSettingsDialog(const QString& cardFolder);
 
     const QString& cardFolder() const { return cardFolder_; }
     // A card folder was chosen and its FIRMINFO.DAT read while opening.

@@ -1,8 +1,8 @@
-#include "device/dialogs/DeviceCommands.h"
+#include "ui/settings/DeviceCommands.h"
 
-#include "device/dialogs/DateTimeDialog.h"
-#include "device/dialogs/GThresholdDialog09.h"
 #include "ui/framework/DialogMutex.h"
+#include "ui/settings/DateTimeDialog.h"
+#include "ui/settings/DeviceSettingsDialog.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void runSettingsDialog(QWidget* owner, QString& cardFolder)
 
 void runDeviceSettingsCommand(QWidget* owner, QString& cardFolder)
 {
-    runSettingsDialog<GThresholdDialog09>(owner, cardFolder);
+    runSettingsDialog<DeviceSettingsDialog>(owner, cardFolder);
 }
 
 void runDateTimeCommand(QWidget* owner, QString& cardFolder)

@@ -1,4 +1,4 @@
-#include "ui/panels/ConfigPanel.h"
+#include "ui/panels/PictureSoundPanel.h"
 
 #include "text/TextTable.h"
 #include "ui/controls/ImageButton.h"
@@ -20,7 +20,7 @@ constexpr int kBrightnessY = 56;
 
 } // namespace
 
-ConfigPanel::ConfigPanel(QWidget* parent, IPictureSoundTarget& target) : Window(parent), target_(target)
+PictureSoundPanel::PictureSoundPanel(QWidget* parent, IPictureSoundTarget& target) : Window(parent), target_(target)
 {
     resize(0, 0); // the main window places it
     tips_ = new TrackToolTip(this);
@@ -41,7 +41,7 @@ ConfigPanel::ConfigPanel(QWidget* parent, IPictureSoundTarget& target) : Window(
 }
 
 // The start value is set before the listener is attached, so it tells nobody.
-ImageTrackBar* ConfigPanel::addSlider(int y, int trackImage, int minimum, int maximum, int start)
+ImageTrackBar* PictureSoundPanel::addSlider(int y, int trackImage, int minimum, int maximum, int start)
 {
     auto* slider = new ImageTrackBar(this, kSliderX, y, kSliderWidth, kSliderHeight);
     slider->setImages(ImageId::VolumeAndBrightnessSliderThumb, trackImage, 0);
@@ -53,7 +53,7 @@ ImageTrackBar* ConfigPanel::addSlider(int y, int trackImage, int minimum, int ma
 }
 
 // A picture without a frame, under the hand cursor.
-ImageButton* ConfigPanel::addResetButton(int y, int width, int height, int image, int tipId)
+ImageButton* PictureSoundPanel::addResetButton(int y, int width, int height, int image, int tipId)
 {
     auto* button = new ImageButton(this, kResetX, y, width, height);
     button->setImages(image, 0, 0);
@@ -64,25 +64,25 @@ ImageButton* ConfigPanel::addResetButton(int y, int width, int height, int image
     return button;
 }
 
-QString ConfigPanel::brightnessLabel(int value)
+QString PictureSoundPanel::brightnessLabel(int value)
 {
     return QString::asprintf("%3.1f", value / 10.0); // always with a decimal point
 }
 
-void ConfigPanel::setAllEnabled(bool enabled)
+void PictureSoundPanel::setAllEnabled(bool enabled)
 {
     for (Window* control : std::initializer_list<Window*>{volumeResetButton_, volumeBar_, brightnessResetButton_,
                                                           brightnessBar_, openFileButton_})
         control->setOwnEnabled(enabled);
 }
 
-void ConfigPanel::setVolumeEnabled(bool enabled)
+void PictureSoundPanel::setVolumeEnabled(bool enabled)
 {
     volumeResetButton_->setOwnEnabled(enabled);
     volumeBar_->setOwnEnabled(enabled);
 }
 
-void ConfigPanel::valueChanged(ImageTrackBar* bar)
+void PictureSoundPanel::valueChanged(ImageTrackBar* bar)
 {
     if (bar == volumeBar_)
         target_.setVolume(bar->value());
@@ -90,15 +90,15 @@ void ConfigPanel::valueChanged(ImageTrackBar* bar)
         target_.setBrightness(bar->value() / 10.0);
 }
 
-void ConfigPanel::trackStarted(ImageTrackBar*)
+void PictureSoundPanel::trackStarted(ImageTrackBar*)
 {
 }
 
-void ConfigPanel::trackEnded(ImageTrackBar*)
+void PictureSoundPanel::trackEnded(ImageTrackBar*)
 {
 }
 
-void ConfigPanel::clicked(ImageButton* button)
+void PictureSoundPanel::clicked(ImageButton* button)
 {
     if (button == volumeResetButton_)
         volumeBar_->setValue(kStandardVolume, true);
@@ -108,11 +108,11 @@ void ConfigPanel::clicked(ImageButton* button)
         target_.openFileRequested();
 }
 
-void ConfigPanel::pressed(ImageButton*)
+void PictureSoundPanel::pressed(ImageButton*)
 {
 }
 
-bool ConfigPanel::handleMessage(QEvent* event)
+bool PictureSoundPanel::handleMessage(QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
         QPainter painter(this);

@@ -1,12 +1,10 @@
-#include "restore/ui/RestoreCardCommand.h"
+#include "ui/restore/RestoreCardCommand.h"
 
-#include "device/DeviceTexts.h"
-#include "device/dialogs/CardFolderChooser.h"
 #include "restore/CardRestore.h"
-#include "restore/RestoreTexts.h"
 #include "text/TextTable.h"
 #include "ui/framework/DialogMutex.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/settings/CardFolderChooser.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,12 +27,12 @@ void restoreCard(QWidget* owner, QString& cardFolder)
     // Another instance holding the marker only earns a warning.
     const DialogMutex marker(QString::fromLatin1(DialogMutex::kSettingsName), owner);
 
-    if (!selectCardFolder(resourceText(DeviceText::RestorePrompt), owner, cardFolder))
+    if (!selectCardFolder(resourceText(TextId::SelectRestoreDrive), owner, cardFolder))
         return;
-    if (showMessageBox(owner, resourceText(RestoreText::RestoreQuestion), TextId::CaptionConfirm,
+    if (showMessageBox(owner, resourceText(TextId::RestoreCardQuestion), TextId::CaptionConfirm,
                        MessageIcon::Question, MessageButtons::OkCancel) != MessageAnswer::Ok)
         return;
-    const int keep = showMessageBox(owner, resourceText(RestoreText::KeepSettingsQuestion), TextId::CaptionConfirm,
+    const MessageAnswer keep = showMessageBox(owner, resourceText(TextId::KeepSettingsQuestion), TextId::CaptionConfirm,
                                     MessageIcon::Question, MessageButtons::YesNoCancel);
     if (keep != MessageAnswer::Yes && keep != MessageAnswer::No)
         return;
@@ -47,9 +45,9 @@ void restoreCard(QWidget* owner, QString& cardFolder)
     }
     // The summary alone: the failures' own texts are not shown.
     if (failures.isEmpty())
-        showMessageBox(owner, resourceText(RestoreText::Restored), TextId::CaptionInformation,
+        showMessageBox(owner, resourceText(TextId::CardRestored), TextId::CaptionInformation,
                        MessageIcon::Information);
     else
-        showMessageBox(owner, resourceText(RestoreText::PartlyRestored), TextId::CaptionWarning,
+        showMessageBox(owner, resourceText(TextId::SomeFilesNotWritten), TextId::CaptionWarning,
                        MessageIcon::Warning);
 }

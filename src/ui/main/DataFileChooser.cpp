@@ -1,14 +1,12 @@
-#include "device/dialogs/DataFileChooser.h"
+#include "ui/main/DataFileChooser.h"
+
+#include "text/TextTable.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <utility>
 
 namespace {
-
-// The recorder writes DDDD_DDD.DAT, copies may come in lower case: the
-// filter's pattern matches either way.
-const QString kFilter = QString::fromUtf16(u"画像ファイル(*.dat)");
 
 std::optional<QString> runDataFileDialog(QWidget* owner, const QString& initialFolder)
 {
@@ -41,7 +39,9 @@ std::unique_ptr<QFileDialog> createDataFileDialog(QWidget* owner, const QString&
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-    dialog->setNameFilter(kFilter);
+    // The recorder writes DDDD_DDD.DAT, copies may come in lower case: the
+    // filter's pattern matches either way.
+    dialog->setNameFilter(resourceText(TextId::DataFileFilter));
     dialog->setDefaultSuffix(QStringLiteral("dat"));
     dialog->setViewMode(QFileDialog::Detail);
     dialog->setDirectory(startFolder(initialFolder));

@@ -1,6 +1,5 @@
-#include "device/dialogs/CardFolderChooser.h"
+#include "ui/settings/CardFolderChooser.h"
 
-#include "device/DeviceTexts.h"
 #include "text/TextTable.h"
 #include "ui/framework/MessageBox.h"
 
@@ -61,7 +60,7 @@ bool selectCardFolder(const QString& prompt, QWidget* owner, QString& cardFolder
     if (!chosen)
         return false;
     if (chosen->isEmpty() || !QFileInfo(*chosen).isDir()) {
-        showMessageBox(owner, resourceText(DeviceText::FolderUnusable), TextId::CaptionWarning, MessageIcon::Warning);
+        showMessageBox(owner, resourceText(TextId::FolderNotSelectable), TextId::CaptionWarning, MessageIcon::Warning);
         return false;
     }
     cardFolder = QDir::cleanPath(QFileInfo(*chosen).absoluteFilePath());

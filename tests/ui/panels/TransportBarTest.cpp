@@ -4,7 +4,7 @@
 #include "ui/controls/PlayButton.h"
 #include "ui/controls/PlayTrackBar.h"
 #include "ui/controls/TrackToolTip.h"
-#include "ui/panels/ConsolePanel.h"
+#include "ui/panels/TransportBar.h"
 
 #include <QDir>
 
@@ -12,9 +12,9 @@ using namespace panels_test;
 
 namespace {
 
-class ConsolePanelTest : public PanelTest {
+class TransportBarTest : public PanelTest {
 protected:
-    ConsolePanel& panel() { return *window.consolePanel(); }
+    TransportBar& panel() { return *window.clientArea()->transportBar(); }
     PlayTrackBar& bar() { return *panel().positionBar(); }
 
     std::vector<ImageButton*> sixButtons()
@@ -35,7 +35,7 @@ protected:
     static QPoint at(int x) { return {x, 15}; }
 };
 
-TEST_F(ConsolePanelTest, NothingOpenLeavesTheSixButtonsDisabledAndTheRangeEmpty)
+TEST_F(TransportBarTest, NothingOpenLeavesTheSixButtonsDisabledAndTheRangeEmpty)
 {
     panel().refreshControls();
     for (ImageButton* button : sixButtons())
@@ -55,7 +55,7 @@ TEST_F(ConsolePanelTest, NothingOpenLeavesTheSixButtonsDisabledAndTheRangeEmpty)
     EXPECT_FALSE(panel().stopButton()->isOwnEnabled());
 }
 
-TEST_F(ConsolePanelTest, StopNeedsAFrameAfterTheFirstAndPlayTogglesWithThePlayer)
+TEST_F(TransportBarTest, StopNeedsAFrameAfterTheFirstAndPlayTogglesWithThePlayer)
 {
     openFortyFrames();
     ASSERT_EQ(player().state(), VideoPlayer::Stopped);
@@ -94,7 +94,7 @@ TEST_F(ConsolePanelTest, StopNeedsAFrameAfterTheFirstAndPlayTogglesWithThePlayer
     EXPECT_TRUE(bar().marks().empty());
 }
 
-TEST_F(ConsolePanelTest, ADisabledPanelIsNotRefreshed)
+TEST_F(TransportBarTest, ADisabledPanelIsNotRefreshed)
 {
     panel().refreshControls();
     panel().setOwnEnabled(false);
@@ -115,7 +115,7 @@ TEST_F(ConsolePanelTest, ADisabledPanelIsNotRefreshed)
 // File buttons need another file on their side; date buttons another local
 // calendar date there. The dates are local (TZ=Asia/Tokyo): 08:30 on the
 // 2nd is still the 1st in UTC.
-TEST_F(ConsolePanelTest, FileAndDateButtonsFollowTheCatalogue)
+TEST_F(TransportBarTest, FileAndDateButtonsFollowTheCatalogue)
 {
     const LocalDateTime times[] = {
         {2009, 5, 1, 23, 59, 59}, {2009, 5, 2, 0, 0, 0}, {2009, 5, 2, 8, 30, 0}, {2009, 5, 2, 23, 59, 59}};
@@ -162,7 +162,7 @@ TEST_F(ConsolePanelTest, FileAndDateButtonsFollowTheCatalogue)
         EXPECT_FALSE(button->isOwnEnabled());
 }
 
-TEST_F(ConsolePanelTest, FileAndDateButtonsStepThroughTheFolder)
+TEST_F(TransportBarTest, FileAndDateButtonsStepThroughTheFolder)
 {
     const LocalDateTime times[] = {{2009, 5, 1, 10, 0, 0}, {2009, 5, 2, 9, 0, 0}, {2009, 5, 2, 10, 0, 0}};
     QStringList paths;
@@ -190,7 +190,7 @@ TEST_F(ConsolePanelTest, FileAndDateButtonsStepThroughTheFolder)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(ConsolePanelTest, MarksAreClearedForARecordingWithoutFrames)
+TEST_F(TransportBarTest, MarksAreClearedForARecordingWithoutFrames)
 {
     openFortyFrames();
     ASSERT_EQ(bar().marks(), (std::vector<int>{5, 20}));
@@ -208,7 +208,7 @@ TEST_F(ConsolePanelTest, MarksAreClearedForARecordingWithoutFrames)
 
 // Dragging seeks on press and at every notification, leaving the player
 // stopped; only a drag that began during playback plays on from the release.
-TEST_F(ConsolePanelTest, DragFollowsTheThumbAndPlaysOnOnlyAfterPlayback)
+TEST_F(TransportBarTest, DragFollowsTheThumbAndPlaysOnOnlyAfterPlayback)
 {
     const struct {
         const char* name;
@@ -252,7 +252,7 @@ TEST_F(ConsolePanelTest, DragFollowsTheThumbAndPlaysOnOnlyAfterPlayback)
     }
 }
 
-TEST_F(ConsolePanelTest, DragEndingAfterTheRecordingClosedDoesNotPlay)
+TEST_F(TransportBarTest, DragEndingAfterTheRecordingClosedDoesNotPlay)
 {
     openFortyFrames();
     player().playFrom(0);
@@ -265,7 +265,7 @@ TEST_F(ConsolePanelTest, DragEndingAfterTheRecordingClosedDoesNotPlay)
     EXPECT_FALSE(panel().playButton()->isOwnEnabled());
 }
 
-TEST_F(ConsolePanelTest, ResizingChangesOnlyThePositionBarWidth)
+TEST_F(TransportBarTest, ResizingChangesOnlyThePositionBarWidth)
 {
     const std::vector<std::pair<QWidget*, QRect>> fixed = {
         {panel().playButton(), {23, 11, 40, 40}},         {panel().stopButton(), {67, 18, 26, 26}},
@@ -281,7 +281,7 @@ TEST_F(ConsolePanelTest, ResizingChangesOnlyThePositionBarWidth)
     }
 }
 
-TEST_F(ConsolePanelTest, BackgroundHasAnEnabledAndADisabledLook)
+TEST_F(TransportBarTest, BackgroundHasAnEnabledAndADisabledLook)
 {
     window.clientArea()->resize(1000, 700);
     // Right edge, below the children: the right picture, then its disabled counterpart.
@@ -297,7 +297,7 @@ TEST_F(ConsolePanelTest, BackgroundHasAnEnabledAndADisabledLook)
     EXPECT_EQ(panel().grab().toImage().pixel(10, 60), pixelOf(223, 10, 60)) << "the left picture in both looks";
 }
 
-TEST_F(ConsolePanelTest, TipsAndTheFileButtonsLaterTips)
+TEST_F(TransportBarTest, TipsAndTheFileButtonsLaterTips)
 {
     const TrackToolTip& tips = *panel().tips();
     EXPECT_EQ(tips.toolText(panel().playButton()), u"再生/一時停止"_qs);
@@ -316,7 +316,7 @@ TEST_F(ConsolePanelTest, TipsAndTheFileButtonsLaterTips)
     EXPECT_EQ(panel().nextFileButton()->toolTip(), u"コマ送り"_qs);
 }
 
-TEST_F(ConsolePanelTest, ShowControlsHidesTheFileButtonsAndTheBar)
+TEST_F(TransportBarTest, ShowControlsHidesTheFileButtonsAndTheBar)
 {
     panel().showControls(false);
     for (ImageButton* button : sixButtons())

@@ -1,4 +1,4 @@
-#include "device/dialogs/DataFileChooser.h"
+#include "ui/main/DataFileChooser.h"
 
 #include "support/QtApp.h"
 #include "support/TempDir.h"

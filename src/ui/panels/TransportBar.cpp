@@ -1,4 +1,4 @@
-#include "ui/panels/ConsolePanel.h"
+#include "ui/panels/TransportBar.h"
 
 #include "recording/VideoInfo.h"
 #include "text/TextTable.h"
@@ -27,7 +27,7 @@ constexpr int kPanelHeight = 65;
 
 } // namespace
 
-ConsolePanel::ConsolePanel(QWidget* parent, ITransport& transport) : Window(parent), transport_(transport)
+TransportBar::TransportBar(QWidget* parent, ITransport& transport) : Window(parent), transport_(transport)
 {
     resize(0, 0); // the main window places it
     tips_ = new TrackToolTip(this);
@@ -53,7 +53,7 @@ ConsolePanel::ConsolePanel(QWidget* parent, ITransport& transport) : Window(pare
 
 // A square button with its normal, pressed and disabled pictures under
 // three consecutive ids.
-ImageButton* ConsolePanel::addButton(int x, int y, int size, int firstImage, bool frame, int tipId)
+ImageButton* TransportBar::addButton(int x, int y, int size, int firstImage, bool frame, int tipId)
 {
     auto* button = new ImageButton(this, x, y, size, size);
     button->setImages(firstImage, firstImage + 1, firstImage + 2);
@@ -63,14 +63,14 @@ ImageButton* ConsolePanel::addButton(int x, int y, int size, int firstImage, boo
     return button;
 }
 
-void ConsolePanel::setFileButtonTips(int mode)
+void TransportBar::setFileButtonTips(int mode)
 {
     const bool nextPrevious = mode == kFileTipsNextPrevious;
     tips_->setText(nextFileButton_, resourceText(nextPrevious ? TextId::NextTip : TextId::FrameForwardTip));
     tips_->setText(previousFileButton_, resourceText(nextPrevious ? TextId::PreviousTip : TextId::FrameBackTip));
 }
 
-void ConsolePanel::showControls(bool shown)
+void TransportBar::showControls(bool shown)
 {
     for (Window* control : std::initializer_list<Window*>{playButton_, stopButton_, previousDateButton_,
                                                           nextDateButton_, previousFileButton_, nextFileButton_,
@@ -81,7 +81,7 @@ void ConsolePanel::showControls(bool shown)
             control->setVisible(shown);
 }
 
-void ConsolePanel::refreshControls()
+void TransportBar::refreshControls()
 {
     if (!isOwnEnabled())
         return;
@@ -112,7 +112,7 @@ void ConsolePanel::refreshControls()
 }
 
 // The marks follow the open recording; without frames there is nothing to mark.
-void ConsolePanel::replaceMarks(int frameCount)
+void TransportBar::replaceMarks(int frameCount)
 {
     std::vector<std::int32_t> marks;
     if (frameCount != 0)
@@ -121,7 +121,7 @@ void ConsolePanel::replaceMarks(int frameCount)
         positionBar_->setMarks(std::move(marks));
 }
 
-void ConsolePanel::clicked(ImageButton* button)
+void TransportBar::clicked(ImageButton* button)
 {
     if (button == playButton_) {
         if (playButton_->mode() != kPlayMode)
@@ -145,24 +145,24 @@ void ConsolePanel::clicked(ImageButton* button)
     }
 }
 
-void ConsolePanel::pressed(ImageButton*)
+void TransportBar::pressed(ImageButton*)
 {
 }
 
-void ConsolePanel::trackStarted(ImageTrackBar*)
+void TransportBar::trackStarted(ImageTrackBar*)
 {
     stateAtPress_ = transport_.state();
 }
 
 // Every notification while the thumb is held shows the picture under it.
-void ConsolePanel::valueChanged(ImageTrackBar* bar)
+void TransportBar::valueChanged(ImageTrackBar* bar)
 {
     transport_.seek(bar->value());
 }
 
 // A drag during playback goes on playing from where the thumb was let go,
 // unless the recording was closed meanwhile.
-void ConsolePanel::trackEnded(ImageTrackBar*)
+void TransportBar::trackEnded(ImageTrackBar*)
 {
     if (stateAtPress_ != PlayerStates::Playing)
         return;
@@ -172,7 +172,7 @@ void ConsolePanel::trackEnded(ImageTrackBar*)
         transport_.playFrom(transport_.currentFrame());
 }
 
-void ConsolePanel::paintBackground(QPainter& painter)
+void TransportBar::paintBackground(QPainter& painter)
 {
     const int w = width();
     if (isOwnEnabled()) {
@@ -200,7 +200,7 @@ void ConsolePanel::paintBackground(QPainter& painter)
     disabledRight_.drawAt(painter, rightStart, 0);
 }
 
-bool ConsolePanel::handleMessage(QEvent* event)
+bool TransportBar::handleMessage(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Resize:

@@ -1,9 +1,9 @@
 #include "DeviceDialogTestKit.h"
 
 #include "device/SettingsFile.h"
-#include "device/dialogs/DeviceCommands.h"
-#include "device/dialogs/GThresholdDialog09.h"
 #include "ui/framework/DialogMutex.h"
+#include "ui/settings/DeviceCommands.h"
+#include "ui/settings/DeviceSettingsDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 namespace {
 
-using D = GThresholdDialog09;
+using D = DeviceSettingsDialog;
 
-class GThresholdDialog09Test : public DeviceDialogTest {
+class DeviceSettingsDialogTest : public DeviceDialogTest {
 protected:
     void writeFirmware(const QByteArray& records)
     {
@@ -36,7 +36,7 @@ protected:
 
 } // namespace
 
-TEST_F(GThresholdDialog09Test, ChoicesArePresetFromTheRecordersReport)
+TEST_F(DeviceSettingsDialogTest, ChoicesArePresetFromTheRecordersReport)
 {
     struct Case {
         const char* report;
@@ -58,7 +58,7 @@ TEST_F(GThresholdDialog09Test, ChoicesArePresetFromTheRecordersReport)
     EXPECT_EQ(chooser.prompts.front(), QString::fromUtf16(u"SDメモリーカードのドライブを選択してください。"));
 }
 
-TEST_F(GThresholdDialog09Test, WithoutFirmwareReportTheDefaultsStayAndOkAsksForTheFolderAgain)
+TEST_F(DeviceSettingsDialogTest, WithoutFirmwareReportTheDefaultsStayAndOkAsksForTheFolderAgain)
 {
     chooser.answers = {card.path(), std::nullopt, card.path(), card.path()};
     boxes.answers = {MessageAnswer::Ok /*5019*/, MessageAnswer::Cancel /*5023*/, MessageAnswer::Ok /*5023*/};
@@ -90,7 +90,7 @@ TEST_F(GThresholdDialog09Test, WithoutFirmwareReportTheDefaultsStayAndOkAsksForT
               standardHeader() + recordBytes(KEY_BUZZER, {0x01}) + recordBytes(KEY_RECORDING_MODE, {0x00}));
 }
 
-TEST_F(GThresholdDialog09Test, OkWritesTheChoicesFirstAndKeepsTheCardsOtherSettings)
+TEST_F(DeviceSettingsDialogTest, OkWritesTheChoicesFirstAndKeepsTheCardsOtherSettings)
 {
     writeFirmware(recordBytes(KEY_BUZZER, {0x01}));
     const QByteArray others = recordBytes(KEY_DATE_TIME, {0x11, 0x03, 0x15, 0x08, 0x30}) +
@@ -109,7 +109,7 @@ TEST_F(GThresholdDialog09Test, OkWritesTheChoicesFirstAndKeepsTheCardsOtherSetti
     EXPECT_TRUE(attributes.isProtected(settingsFilePath(card.path())));
 }
 
-TEST_F(GThresholdDialog09Test, AFailedWriteWarnsKeepsTheOldFileAndStillRemembersTheFolder)
+TEST_F(DeviceSettingsDialogTest, AFailedWriteWarnsKeepsTheOldFileAndStillRemembersTheFolder)
 {
     writeFirmware(QByteArray());
     const QByteArray old = standardHeader() + recordBytes(KEY_SENSITIVITY_1, {0x00, 0x45});
@@ -130,7 +130,7 @@ TEST_F(GThresholdDialog09Test, AFailedWriteWarnsKeepsTheOldFileAndStillRemembers
     EXPECT_EQ(remembered, card.path());
 }
 
-TEST_F(GThresholdDialog09Test, AnotherInstanceHoldingTheMarkerOnlyWarns)
+TEST_F(DeviceSettingsDialogTest, AnotherInstanceHoldingTheMarkerOnlyWarns)
 {
     const DialogMutex otherInstance(QString::fromLatin1(DialogMutex::kSettingsName), nullptr);
     ASSERT_TRUE(otherInstance.isHeld());

@@ -15,7 +15,7 @@ class TrackToolTip;
 // previous/next file and the position slider with the event marks. It keeps
 // no playback state of its own: refreshControls reads everything through
 // its transport.
-class ConsolePanel : public Window, public ImageButtonListener, public ImageTrackBarListener {
+class TransportBar : public Window, public ImageButtonListener, public ImageTrackBarListener {
 public:
     // The position bar's place; it is as wide as the panel less this margin.
     static constexpr int kBarX = 249;
@@ -25,7 +25,7 @@ public:
     // Tips of the file buttons in setFileButtonTips.
     static constexpr int kFileTipsNextPrevious = 2;
 
-    ConsolePanel(QWidget* parent, ITransport& transport);
+    TransportBar(QWidget* parent, ITransport& transport);
 
     // Buttons and position bar from the player's state and position. Does
     // nothing while the panel itself is disabled.

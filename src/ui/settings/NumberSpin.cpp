@@ -1,4 +1,4 @@
-#include "device/dialogs/NumberSpin.h"
+#include "ui/settings/NumberSpin.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "DeviceDialogTestKit.h"
 
 #include "device/SettingsFile.h"
-#include "device/dialogs/DateTimeDialog.h"
-#include "device/dialogs/NumberSpin.h"
+#include "ui/settings/DateTimeDialog.h"
+#include "ui/settings/NumberSpin.h"
 
 #include <gtest/gtest.h>
 

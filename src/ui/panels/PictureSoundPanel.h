@@ -12,12 +12,12 @@ class TrackToolTip;
 // The picture and sound panel: volume and brightness sliders with buttons
 // that bring back their standard values, and a button that opens a data
 // file. The sliders hold the values and push each change to its target.
-class ConfigPanel : public Window, public ImageButtonListener, public ImageTrackBarListener {
+class PictureSoundPanel : public Window, public ImageButtonListener, public ImageTrackBarListener {
 public:
     static constexpr int kStandardVolume = 16;
     static constexpr int kStandardBrightness = 12; // tenths of the gamma
 
-    ConfigPanel(QWidget* parent, IPictureSoundTarget& target);
+    PictureSoundPanel(QWidget* parent, IPictureSoundTarget& target);
 
     // Every control of the panel; each repaints only when its state changes.
     void setAllEnabled(bool enabled);

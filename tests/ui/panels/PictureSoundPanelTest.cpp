@@ -1,10 +1,10 @@
 #include "PanelTestKit.h"
 
-#include "device/dialogs/DataFileChooser.h"
 #include "ui/controls/ImageButton.h"
 #include "ui/controls/ImageTrackBar.h"
 #include "ui/controls/TrackToolTip.h"
-#include "ui/panels/ConfigPanel.h"
+#include "ui/main/DataFileChooser.h"
+#include "ui/panels/PictureSoundPanel.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -14,9 +14,9 @@ using namespace panels_test;
 
 namespace {
 
-class ConfigPanelTest : public PanelTest {
+class PictureSoundPanelTest : public PanelTest {
 protected:
-    ConfigPanel& panel() { return *window.configPanel(); }
+    PictureSoundPanel& panel() { return *window.clientArea()->pictureSoundPanel(); }
     ImageTrackBar& volume() { return *panel().volumeBar(); }
     ImageTrackBar& brightness() { return *panel().brightnessBar(); }
 
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(ConfigPanelTest, StartsAtTheStandardValuesInItsPlaces)
+TEST_F(PictureSoundPanelTest, StartsAtTheStandardValuesInItsPlaces)
 {
     EXPECT_EQ(volume().minimum(), 0);
     EXPECT_EQ(volume().maximum(), 16);
@@ -54,7 +54,7 @@ TEST_F(ConfigPanelTest, StartsAtTheStandardValuesInItsPlaces)
 
 // The gamma is a tenth of the slider value and its tip shows one decimal
 // with a point, whatever the locale.
-TEST_F(ConfigPanelTest, BrightnessSetsTheGammaAndItsTip)
+TEST_F(PictureSoundPanelTest, BrightnessSetsTheGammaAndItsTip)
 {
     const QLocale previousLocale;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -73,7 +73,7 @@ TEST_F(ConfigPanelTest, BrightnessSetsTheGammaAndItsTip)
     QLocale::setDefault(previousLocale);
 }
 
-TEST_F(ConfigPanelTest, VolumeGoesToTheSoundAndItsTipIsDecimal)
+TEST_F(PictureSoundPanelTest, VolumeGoesToTheSoundAndItsTipIsDecimal)
 {
     for (const int value : {0, 3, 16}) {
         volume().setValue(value, true);
@@ -94,7 +94,7 @@ TEST_F(ConfigPanelTest, VolumeGoesToTheSoundAndItsTipIsDecimal)
     EXPECT_EQ(player().sound().volume(), 16);
 }
 
-TEST_F(ConfigPanelTest, ResetButtonsBringBackTheStandardValues)
+TEST_F(PictureSoundPanelTest, ResetButtonsBringBackTheStandardValues)
 {
     volume().setValue(2, true);
     brightness().setValue(40, true);
@@ -109,7 +109,7 @@ TEST_F(ConfigPanelTest, ResetButtonsBringBackTheStandardValues)
 
 // The reset buttons are bare pictures under the hand cursor; the open-file
 // button keeps its frame.
-TEST_F(ConfigPanelTest, ResetButtonsHaveTheHandCursorAndNoFrame)
+TEST_F(PictureSoundPanelTest, ResetButtonsHaveTheHandCursorAndNoFrame)
 {
     const struct {
         ImageButton* button;
@@ -128,7 +128,7 @@ TEST_F(ConfigPanelTest, ResetButtonsHaveTheHandCursorAndNoFrame)
     EXPECT_FALSE(panel().openFileButton()->testAttribute(Qt::WA_SetCursor));
 }
 
-TEST_F(ConfigPanelTest, OpenFileButtonRunsTheOpenCommand)
+TEST_F(PictureSoundPanelTest, OpenFileButtonRunsTheOpenCommand)
 {
     std::vector<QWidget*> askedBy;
     const DataFileChooserPresenter previous =
@@ -147,7 +147,7 @@ TEST_F(ConfigPanelTest, OpenFileButtonRunsTheOpenCommand)
     setDataFileChooserPresenter(previous);
 }
 
-TEST_F(ConfigPanelTest, EnablingAllOrOnlyTheVolume)
+TEST_F(PictureSoundPanelTest, EnablingAllOrOnlyTheVolume)
 {
     panel().setAllEnabled(false);
     for (Window* control : fiveControls())

@@ -1,12 +1,11 @@
-#include "device/dialogs/GThresholdDialog09.h"
+#include "ui/settings/DeviceSettingsDialog.h"
 
-#include "device/DeviceTexts.h"
 #include "device/SettingsFile.h"
-#include "device/dialogs/CardFolderChooser.h"
 #include "errors/Exception.h"
 #include "text/TextTable.h"
 #include "ui/framework/DialogTemplate.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/settings/CardFolderChooser.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -16,9 +15,9 @@
 
 namespace {
 
-QRadioButton* addRadio(QWidget* dialog, QButtonGroup* group, int id, const char16_t* text, const QRect& rect)
+QRadioButton* addRadio(QWidget* dialog, QButtonGroup* group, int id, int textId, const QRect& rect)
 {
-    auto* button = new QRadioButton(QString::fromUtf16(text), dialog);
+    auto* button = new QRadioButton(resourceText(textId), dialog);
     button->setObjectName(QString::number(id));
     button->setGeometry(rect);
     group->addButton(button, id);
@@ -37,46 +36,46 @@ void presetPair(FirmInfo& firmware, SettingKey key, QRadioButton* first, QRadioB
 
 } // namespace
 
-GThresholdDialog09::GThresholdDialog09(const QString& cardFolder) : Dialog(kTemplate), cardFolder_(cardFolder) {}
+DeviceSettingsDialog::DeviceSettingsDialog(const QString& cardFolder) : Dialog(kTemplate), cardFolder_(cardFolder) {}
 
-void GThresholdDialog09::build()
+void DeviceSettingsDialog::build()
 {
-    const DialogUnits units = applyTemplate(this, QString::fromUtf16(u"本体設定"), 193, 175);
+    const DialogUnits units = applyTemplate(this, resourceText(TextId::DeviceSettingsTitle), 193, 175);
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
 
-    addStatic(this, 0, units.rect(30, 17, 132, 10), topLeft)->setText(QString::fromUtf16(u"本体ブザーのON/OFFを設定します。 "));
-    (new QGroupBox(QString::fromUtf16(u"ブザー設定"), this))->setGeometry(units.rect(30, 27, 132, 48));
+    addStatic(this, 0, units.rect(30, 17, 132, 10), topLeft)->setText(resourceText(TextId::BuzzerExplanation));
+    (new QGroupBox(resourceText(TextId::BuzzerGroup), this))->setGeometry(units.rect(30, 27, 132, 48));
     auto* buzzer = new QButtonGroup(this);
-    buzzerOn_ = addRadio(this, buzzer, kBuzzerOn, u"ON", units.rect(52, 40, 27, 10));
-    buzzerOff_ = addRadio(this, buzzer, kBuzzerOff, u"OFF", units.rect(52, 57, 30, 10));
+    buzzerOn_ = addRadio(this, buzzer, kBuzzerOn, TextId::BuzzerOn, units.rect(52, 40, 27, 10));
+    buzzerOff_ = addRadio(this, buzzer, kBuzzerOff, TextId::BuzzerOff, units.rect(52, 57, 30, 10));
 
-    addStatic(this, 0, units.rect(30, 84, 132, 10), topLeft)->setText(QString::fromUtf16(u"本体の記録モードを設定します。"));
-    (new QGroupBox(QString::fromUtf16(u"記録モード設定"), this))->setGeometry(units.rect(30, 96, 132, 49));
+    addStatic(this, 0, units.rect(30, 84, 132, 10), topLeft)->setText(resourceText(TextId::RecordingModeExplanation));
+    (new QGroupBox(resourceText(TextId::RecordingModeGroup), this))->setGeometry(units.rect(30, 96, 132, 49));
     auto* mode = new QButtonGroup(this);
-    standardMode_ = addRadio(this, mode, kStandardMode, u"標準モード", units.rect(52, 109, 48, 10));
-    longMode_ = addRadio(this, mode, kLongMode, u"長時間モード", units.rect(52, 124, 56, 10));
+    standardMode_ = addRadio(this, mode, kStandardMode, TextId::StandardMode, units.rect(52, 109, 48, 10));
+    longMode_ = addRadio(this, mode, kLongMode, TextId::LongTimeMode, units.rect(52, 124, 56, 10));
     // The group boxes are drawn first; the buttons sit on them.
     for (QRadioButton* button : {buzzerOn_, buzzerOff_, standardMode_, longMode_})
         button->raise();
 
-    QPushButton* okButton = addPushButton(this, kOkButton, QStringLiteral("OK"), units.rect(37, 150, 50, 14));
+    QPushButton* okButton = addPushButton(this, kOkButton, resourceText(TextId::OkButton), units.rect(37, 150, 50, 14));
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, [this] { ok(); });
     QPushButton* cancel =
-        addPushButton(this, kCancelButton, QString::fromUtf16(u"キャンセル"), units.rect(99, 150, 50, 14));
+        addPushButton(this, kCancelButton, resourceText(TextId::CancelButton), units.rect(99, 150, 50, 14));
     connect(cancel, &QPushButton::clicked, this, [this] { endDialog(kCancel); });
 }
 
-void GThresholdDialog09::initDialog()
+void DeviceSettingsDialog::initDialog()
 {
     buzzerOn_->setChecked(true);
     standardMode_->setChecked(true);
-    if (selectCardFolder(resourceText(DeviceText::SettingsPrompt), this, cardFolder_))
+    if (selectCardFolder(resourceText(TextId::SelectCardDriveForSettings), this, cardFolder_))
         presetFromCard();
     Dialog::initDialog();
 }
 
-void GThresholdDialog09::presetFromCard()
+void DeviceSettingsDialog::presetFromCard()
 {
     FirmInfo firmware;
     try {
@@ -90,11 +89,11 @@ void GThresholdDialog09::presetFromCard()
     cardChosen_ = true;
 }
 
-void GThresholdDialog09::ok()
+void DeviceSettingsDialog::ok()
 {
-    if (!cardChosen_ && !selectCardFolder(resourceText(DeviceText::SettingsPrompt), this, cardFolder_))
+    if (!cardChosen_ && !selectCardFolder(resourceText(TextId::SelectCardDriveForSettings), this, cardFolder_))
         return;
-    if (showMessageBox(this, resourceText(DeviceText::SettingsConfirm), TextId::CaptionConfirm, MessageIcon::Question,
+    if (showMessageBox(this, resourceText(TextId::WriteSettingsQuestion), TextId::CaptionConfirm, MessageIcon::Question,
                        MessageButtons::OkCancel) != MessageAnswer::Ok)
         return;
     try {
@@ -102,11 +101,11 @@ void GThresholdDialog09::ok()
         setBuzzer(settings, buzzerOn_->isChecked() ? 1 : 0);
         setRecordingMode(settings, standardMode_->isChecked() ? 1 : 0);
         writeSettingsFile(settings, settingsFilePath(cardFolder_), true);
-        showMessageBox(this, resourceText(DeviceText::SettingsWritten), TextId::CaptionInformation,
+        showMessageBox(this, resourceText(TextId::SettingsWritten), TextId::CaptionInformation,
                        MessageIcon::Information);
     } catch (const Exception&) {
         // The old DREC.INI is still there, untouched: nothing to clean up.
-        showMessageBox(this, resourceText(DeviceText::CannotWrite), TextId::CaptionWarning, MessageIcon::Warning);
+        showMessageBox(this, resourceText(TextId::CannotWriteSettings), TextId::CaptionWarning, MessageIcon::Warning);
     }
     endDialog(kOk);
 }
