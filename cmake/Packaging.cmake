@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing the viewer the desktop way, and its Debian package
 # (`cpack -G DEB` in the build folder).
 include(GNUInstallDirs)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build into a fresh temporary prefix and checks what a desktop
 # needs is there: both programs, a valid desktop entry, the icons, the
 # manual pages, the AppStream metadata, the copyright and the changelog.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what the package tells the system about itself with the system's own
 # checkers, each where it is installed: the manual pages through man, the
 # AppStream metadata with appstreamcli, the desktop entry with

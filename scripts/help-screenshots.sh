@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the pictures of the help page into src/resources/help/:
 #   22101-22109  number markers 1 to 9 (12 x 12);
 #   22110-22113  the information panel, the picture and sound panel, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the viewer needs to build, run and test.
 # Idempotent: does nothing when everything is there already.
 set -euo pipefail

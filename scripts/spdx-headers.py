@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Puts the licence's SPDX line at the head of every source file and script
 of the repository (after a #! line), or with --check only lists the files
 that lack it and fails. Running it twice changes nothing the second time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "resources/ResourceIds.h" // TextId: every text of resources/text_table.inc by name

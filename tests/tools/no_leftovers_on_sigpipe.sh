@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # kvr-tool ended by SIGPIPE (its reader went away) while a recording is
 # open leaves nothing in the temporary folder.
 #   no_leftovers_on_sigpipe.sh KVR_TOOL

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """kvr-tool settings checked from outside: the bytes on the card against the
 recorder's documented layout, computed here independently."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // kvr-tool settings show|set|reset DIR ...: the card's settings files read

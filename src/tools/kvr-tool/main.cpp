@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvr-tool: the recording inspector. It reads recordings exactly as the
 // viewer does and prints what it found, for checking the reader from outside
 // and for handing telemetry on.

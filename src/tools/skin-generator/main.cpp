@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the viewer's interface pictures and writes them with their manifest,
 // and into <output folder>/en the English twins of those that carry words:
 //   kvr-skin-generator <output folder> [--preview <folder>]
