@@ -16,6 +16,16 @@ function(kvr_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
 endfunction()
 
+# A program from every source file in the folder of the CMakeLists.txt that
+# names it, linked to the libraries given:
+#   kvr_add_program(name LINK dep1 dep2 ...)
+function(kvr_add_program name)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+endfunction()
+
 # One test executable per folder of tests/, registered with CTest test by test.
 #   kvr_add_test_folder(name folder [RESOURCE_LOCK resource] libs...)
 # Tests of folders naming the same RESOURCE_LOCK never run at the same time.

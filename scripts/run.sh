@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release
 cmake --build --preset release
-if [ ! -f build/bin/demo-card/0002_003.DAT ]; then
+if [ ! -f build/bin/demo-card/FIRMINFO.DAT ]; then # written last
   build/bin/kvr-tool demo build/bin/demo-card
 fi
 exec build/bin/kvr-viewer build/bin/demo-card/0001_001.DAT

@@ -6,6 +6,8 @@
 #include "app/TerminationSignals.h"
 #include "errors/Exception.h"
 #include "errors/FatalError.h"
+#include "loader/HeapPolicy.h"
+#include "resources/ProgramVersion.h"
 #include "text/TextTable.h"
 #include "ui/framework/ErrorRouter.h"
 #include "ui/framework/MessageBox.h"
@@ -14,12 +16,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 #include <cwchar>
-#include <malloc.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -42,19 +45,6 @@ SystemCheck checkOperatingSystem()
 
 namespace {
 
-// Playback allocates and frees a picture or two of 1.2 MB 28 times a second
-// on the loader's worker. By default the heap hands such freed memory back to
-// the system as soon as two of them lie at its top, and every next picture
-// faults its pages in again, zeroed by the kernel. Kept up to this much, the
-// memory is reused as it is; larger blocks are mapped and unmapped as ever.
-constexpr int kHeapKeptBytes = 32 * 1024 * 1024;
-
-void keepFreedPicturesInTheHeap()
-{
-    ::mallopt(M_MMAP_THRESHOLD, kHeapKeptBytes);
-    ::mallopt(M_TRIM_THRESHOLD, 2 * kHeapKeptBytes);
-}
-
 // Failures posted from other threads reach the guard here.
 class Application : public QApplication {
 public:
@@ -75,9 +65,26 @@ protected:
 
 int runViewer(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const ViewerCommandLine commandLine = parseViewerCommandLine(arguments, QDir::currentPath());
+    switch (commandLine.action) {
+    case ViewerCommandLine::Action::Help:
+        std::fputs(viewerUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    case ViewerCommandLine::Action::Version:
+        std::printf("kvr-viewer %s\n", ProgramVersion::kText);
+        return 0;
+    case ViewerCommandLine::Action::Refused:
+        std::fputs(viewerUsage().toLocal8Bit().constData(), stderr);
+        return kExitUsage;
+    case ViewerCommandLine::Action::Run:
+        break;
+    }
+
     keepFreedPicturesInTheHeap();
     Application app(argc, argv);
-    const std::optional<QString> startFile = startFileArgument(app.arguments(), QDir::currentPath());
     ::chdir("/"); // hold no folder of the card open
     app.setQuitOnLastWindowClosed(true);
     // Qt's own dialogs (the file chooser) speak the program's language: their
@@ -103,7 +110,8 @@ int runViewer(int argc, char** argv)
         mainWindow = std::make_unique<MainWindow>();
         mainWindow->show();
         mainWindow->clientArea()->showStartLogo();
-        if (startFile) // once the window is on screen, as if chosen in the open dialog
+        // Once the window is on screen, as if chosen in the open dialog.
+        if (const std::optional<QString>& startFile = commandLine.startFile)
             QTimer::singleShot(0, mainWindow.get(), [window = mainWindow.get(), path = *startFile] {
                 routeErrorsVoid([&] { window->openFile(path); });
             });

@@ -16,6 +16,10 @@ std::optional<RecordingFormat::Version> parseDataVersion(const QString& text);
 enum class SystemCheck { Supported, Unidentified };
 SystemCheck checkOperatingSystem();
 
-// The whole program: start-up, the event loop and the outermost guard.
-// Returns the exit code: 0 after a normal close, 1 after a fatal error.
+// The exit code of a command line the viewer cannot take.
+constexpr int kExitUsage = 2;
+
+// The whole program: the command line, start-up, the event loop and the
+// outermost guard. Returns the exit code: 0 after a normal close (and after
+// --help or --version), 1 after a fatal error, kExitUsage for an unknown option.
 int runViewer(int argc, char** argv);

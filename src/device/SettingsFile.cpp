@@ -139,7 +139,7 @@ void verifySettingsFile(const FirmInfo& settings, const QString& path)
         throw FirmInfoException(resourceText(TextId::SomeFilesNotExtracted));
 }
 
-void writeDefaultSettings(const QString& cardFolder)
+FirmInfo standardSettings()
 {
     FirmInfo settings;
     setBuzzer(settings, 0);
@@ -147,5 +147,11 @@ void writeDefaultSettings(const QString& cardFolder)
     setSensitivity2(settings);
     setSensitivity3(settings);
     setSensitivity4(settings);
+    return settings;
+}
+
+void writeDefaultSettings(const QString& cardFolder)
+{
+    FirmInfo settings = standardSettings();
     writeSettingsFile(settings, settingsFilePath(cardFolder), false);
 }

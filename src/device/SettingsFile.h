@@ -48,7 +48,9 @@ void writeSettingsFile(FirmInfo& settings, const QString& path, bool merge);
 // FirmInfoException 5019 when it cannot be read, 5007 when it differs.
 void verifySettingsFile(const FirmInfo& settings, const QString& path);
 
-// The standard settings (buzzer off, the four sensitivities at their
-// standard values), written over DREC.INI in `cardFolder` without merge.
+// The standard settings: buzzer off, the four sensitivities at their
+// standard values.
+FirmInfo standardSettings();
+// The standard settings, written over DREC.INI in `cardFolder` without merge.
 // Raises as writeSettingsFile; the old file then stays.
 void writeDefaultSettings(const QString& cardFolder);

@@ -11,13 +11,12 @@
 #include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoArchive.h"
+#include "text/JsonWriter.h"
 #include "text/TextTable.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <cmath>
 #include <vector>
@@ -122,26 +121,28 @@ std::optional<FirstPicture> firstPicture(const VideoArchive& archive, SlotRange 
     return std::nullopt;
 }
 
-QJsonObject manifest(const Provenance& p, SlotRange range, bool wholeRecording, const ClipExportResult& r)
+QByteArray manifest(const Provenance& p, SlotRange range, bool wholeRecording, const ClipExportResult& r)
 {
-    return QJsonObject{
-        {QStringLiteral("sourceFile"), p.sourceName},
-        {QStringLiteral("sourceSha256"), p.sourceSha256},
-        {QStringLiteral("recordingStart"), p.recordingStart},
-        {QStringLiteral("firstFrameTime"), p.firstFrameTime},
-        {QStringLiteral("lastFrameTime"), p.lastFrameTime},
-        {QStringLiteral("fromSlot"), range.from},
-        {QStringLiteral("toSlot"), range.to},
-        {QStringLiteral("wholeRecording"), wholeRecording},
-        {QStringLiteral("framesPerSecond"), kFramesPerSecond},
-        {QStringLiteral("frames"), r.frames},
-        {QStringLiteral("repeatedFrames"), r.repeatedFrames},
-        {QStringLiteral("soundRate"), RecordingFormat::kSoundRate},
-        {QStringLiteral("soundBytes"), static_cast<qint64>(r.soundBytes)},
-        {QStringLiteral("clipFile"), QFileInfo(r.clipPath).fileName()},
-        {QStringLiteral("clipSha256"), r.clipSha256},
-        {QStringLiteral("exportedAt"), isoDateTimeWithOffset(QDateTime::currentSecsSinceEpoch())},
-    };
+    JsonWriter json(JsonWriter::Layout::Indented);
+    json.beginObject()
+        .field("sourceFile", p.sourceName)
+        .field("sourceSha256", p.sourceSha256)
+        .field("recordingStart", p.recordingStart)
+        .field("firstFrameTime", p.firstFrameTime)
+        .field("lastFrameTime", p.lastFrameTime)
+        .field("fromSlot", range.from)
+        .field("toSlot", range.to)
+        .field("wholeRecording", wholeRecording)
+        .field("framesPerSecond", kFramesPerSecond)
+        .field("frames", r.frames)
+        .field("repeatedFrames", r.repeatedFrames)
+        .field("soundRate", RecordingFormat::kSoundRate)
+        .field("soundBytes", r.soundBytes)
+        .field("clipFile", QFileInfo(r.clipPath).fileName())
+        .field("clipSha256", r.clipSha256)
+        .field("exportedAt", isoDateTimeWithOffset(QDateTime::currentSecsSinceEpoch()))
+        .endObject();
+    return QByteArray::fromStdString(json.text() + '\n');
 }
 
 } // namespace
@@ -267,8 +268,7 @@ ClipExportResult exportClip(const ClipExportRequest& request, IExportProgress& p
     QSaveFile json(request.target + QStringLiteral(".json"));
     if (clipSha) {
         result.clipSha256 = *clipSha;
-        const QByteArray text =
-            QJsonDocument(manifest(provenance, range, range.from == 0 && toTheEnd, result)).toJson();
+        const QByteArray text = manifest(provenance, range, range.from == 0 && toTheEnd, result);
         if (json.open(QIODevice::WriteOnly) && json.write(text) == text.size() && json.commit()) {
             result.manifestPath = json.fileName();
             progress.showExportProgress(100);

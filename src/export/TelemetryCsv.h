@@ -6,6 +6,7 @@
 class VideoArchive;
 
 // The telemetry of an open recording as CSV, one row per slot: frame, local
-// time, G values, speed, event mark (1 or 0). What insurers ask for beside
-// the pictures.
+// time (ISO 8601 with its offset from UTC, as every evidence file writes it;
+// empty when the slot has none), G values, speed, event mark (1 or 0). What
+// insurers ask for beside the pictures.
 QByteArray telemetryCsv(const VideoArchive& archive);

@@ -3,6 +3,7 @@
 
 #include "errors/Exception.h"
 #include "errors/FatalError.h"
+#include "loader/HeapPolicy.h"
 #include "playback/IPlayerListener.h"
 #include "playback/SoundEvents.h"
 #include "recording/VideoInfo.h"
@@ -285,6 +286,7 @@ void VideoPlayer::close()
     picture_ = {};
     shownFrame_ = -1;
     loader_->closeRecording(); // when the archive stays busy it stays open until the next open
+    returnFreedHeapMemory();
 }
 
 bool VideoPlayer::openEntry(int index)

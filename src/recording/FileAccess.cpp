@@ -27,6 +27,15 @@ int openRegularFile(const QString& path, std::int64_t* size)
     return fd;
 }
 
+bool isOpenableRegularFile(const QString& path)
+{
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 std::optional<FileStamp> stampOf(const QString& path)
 {
     struct stat st {};

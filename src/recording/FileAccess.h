@@ -16,6 +16,9 @@
 // or -1.
 int openRegularFile(const QString& path, std::int64_t* size = nullptr);
 
+// Whether openRegularFile would open `path` now (the file is not kept open).
+bool isOpenableRegularFile(const QString& path);
+
 // What tells one state of a file from another without reading it: a file
 // rewritten, grown, truncated or replaced since has another stamp.
 struct FileStamp {

@@ -2,6 +2,7 @@
 #include "tools/demo/DemoRecording.h"
 
 #include "imaging/ImageCodecs.h"
+#include "tools/demo/DemoFirmwareReport.h"
 #include "recording/RecordingWriter.h"
 
 #include <QDir>
@@ -312,5 +313,6 @@ std::vector<QString> writeDemoCard(const QString& folder)
         writeDemoRecording(path, plan);
         written.push_back(path);
     }
+    written.push_back(writeDemoFirmwareReport(folder));
     return written;
 }

@@ -24,5 +24,6 @@ struct DemoDrivePlan {
 void writeDemoRecording(const QString& path, const DemoDrivePlan& plan);
 
 // Fills `folder` with a demo card: six recordings over two dates, named in
-// the recorder's form. Returns the paths written.
+// the recorder's form, and the recorder's report of its settings
+// (FIRMINFO.DAT). Returns the paths written.
 std::vector<QString> writeDemoCard(const QString& folder);

@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RestoreCommand.h"
-
+#include "Commands.h"
 #include "ToolOutput.h"
 
 #include "restore/CardRestore.h"
 #include "text/TextTable.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -22,18 +18,18 @@ QString viewerPath()
 
 } // namespace
 
-int restoreCommand(int argc, char** argv)
+int restoreCommand(const QStringList& arguments)
 {
-    if (argc < 3)
+    if (arguments.isEmpty())
         return kExitUsage;
     CardRestoreRequest request;
-    request.cardFolder = QFile::decodeName(argv[2]);
+    request.cardFolder = arguments[0];
     request.programPath = viewerPath();
-    for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--standard-settings") == 0)
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QStringLiteral("--standard-settings"))
             request.standardSettings = true;
-        else if (std::strcmp(argv[i], "--archive") == 0 && i + 1 < argc)
-            request.archivePath = QFile::decodeName(argv[++i]);
+        else if (arguments[i] == QStringLiteral("--archive") && i + 1 < arguments.size())
+            request.archivePath = arguments[++i];
         else
             return kExitUsage;
     }

@@ -1,31 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SettingsCommand.h"
-
-#include "JsonWriter.h"
+#include "Commands.h"
 #include "ToolOutput.h"
 
 #include "device/SettingsFile.h"
 #include "errors/Exception.h"
+#include "text/JsonWriter.h"
 #include "text/TextTable.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <cstdio>
-#include <cstring>
 #include <optional>
-#include <string>
 
 namespace {
-
-int usage()
-{
-    std::fputs("usage: kvr-tool settings show DIR\n"
-               "       kvr-tool settings set DIR [--buzzer on|off] [--mode standard|long] "
-               "[--clock \"YYYY-MM-DD HH:MM\"]\n"
-               "       kvr-tool settings reset DIR\n",
-               stderr);
-    return kExitUsage;
-}
 
 // One file's records as 16 hex digits each, in file order; null when the
 // file cannot be read.
@@ -58,11 +43,11 @@ int show(const QString& cardFolder)
     return kExitOk;
 }
 
-std::optional<int> onOff(const char* text, const char* on, const char* off)
+std::optional<int> onOff(const QString& text, const char* on, const char* off)
 {
-    if (std::strcmp(text, on) == 0)
+    if (text == QLatin1String(on))
         return 1;
-    if (std::strcmp(text, off) == 0)
+    if (text == QLatin1String(off))
         return 0;
     return std::nullopt;
 }
@@ -86,21 +71,21 @@ struct SetRequest {
 };
 
 // Each option at most once, each value understood; at least one option.
-std::optional<SetRequest> parseSet(int argc, char** argv)
+std::optional<SetRequest> parseSet(const QStringList& options)
 {
     SetRequest request;
-    if (argc == 0 || argc % 2 != 0)
+    if (options.isEmpty() || options.size() % 2 != 0)
         return std::nullopt;
-    for (int i = 0; i < argc; i += 2) {
-        const std::string option = argv[i];
-        const char* value = argv[i + 1];
+    for (qsizetype i = 0; i < options.size(); i += 2) {
+        const QString& option = options[i];
+        const QString& value = options[i + 1];
         bool understood = false;
-        if (option == "--buzzer" && !request.buzzer)
+        if (option == QStringLiteral("--buzzer") && !request.buzzer)
             understood = (request.buzzer = onOff(value, "on", "off")).has_value();
-        else if (option == "--mode" && !request.mode)
+        else if (option == QStringLiteral("--mode") && !request.mode)
             understood = (request.mode = onOff(value, "standard", "long")).has_value();
-        else if (option == "--clock" && !request.clock)
-            understood = (request.clock = parseClock(QString::fromLocal8Bit(value))).has_value();
+        else if (option == QStringLiteral("--clock") && !request.clock)
+            understood = (request.clock = parseClock(value)).has_value();
         if (!understood)
             return std::nullopt;
     }
@@ -123,21 +108,21 @@ int report(Write write)
 
 } // namespace
 
-int settingsCommand(int argc, char** argv)
+int settingsCommand(const QStringList& arguments)
 {
-    if (argc < 3)
-        return usage();
-    const std::string action = argv[1];
-    const QString cardFolder = QFile::decodeName(argv[2]);
-    if (action == "show" && argc == 3)
+    if (arguments.size() < 2)
+        return kExitUsage;
+    const QString& action = arguments[0];
+    const QString& cardFolder = arguments[1];
+    if (action == QStringLiteral("show") && arguments.size() == 2)
         return show(cardFolder);
-    if (action == "reset" && argc == 3)
+    if (action == QStringLiteral("reset") && arguments.size() == 2)
         return report([&] { writeDefaultSettings(cardFolder); });
-    if (action != "set")
-        return usage();
-    const std::optional<SetRequest> request = parseSet(argc - 3, argv + 3);
+    if (action != QStringLiteral("set"))
+        return kExitUsage;
+    const std::optional<SetRequest> request = parseSet(arguments.mid(2));
     if (!request)
-        return usage();
+        return kExitUsage;
     return report([&] {
         FirmInfo settings;
         if (request->buzzer)

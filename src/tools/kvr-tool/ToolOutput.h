@@ -26,3 +26,10 @@ inline void printLine(FILE* stream, const QString& text)
 {
     printLine(stream, text.toStdString());
 }
+
+// The report of an output file that could not be written; its exit code.
+inline int cannotWrite(const QString& path)
+{
+    printLine(stderr, "cannot write " + path.toStdString());
+    return kExitFailure;
+}

@@ -1,213 +1,200 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kvr-tool: the recording inspector. It reads recordings exactly as the
 // viewer does and prints what it found, for checking the reader from outside
-// and for handing telemetry on.
+// and for handing evidence on.
 
-#include "EvidenceCommands.h"
+#include "Commands.h"
 #include "ToolOutput.h"
-#include "JsonWriter.h"
-#include "RestoreCommand.h"
-#include "SettingsCommand.h"
 
 #include "errors/Exception.h"
-#include "export/Snapshot.h"
-#include "export/TelemetryCsv.h"
-#include "recording/Catalogue.h"
-#include "recording/ILoadingProgress.h"
-#include "recording/VideoArchive.h"
-#include "recording/VideoInfo.h"
-#include "recording/WaveFile.h"
+#include "resources/ProgramVersion.h"
 #include "text/Language.h"
-#include "tools/demo/DemoRecording.h"
 
 #include <QFile>
-#include <QImage>
+#include <QStringList>
+#include <algorithm>
 #include <cstdio>
-#include <string>
+#include <cstring>
+#include <span>
 
 namespace {
 
-QString argument(const char* text)
-{
-    return QFile::decodeName(text);
-}
+struct ToolCommand {
+    const char* name;
+    const char* forms;   // its arguments as the usage shows them, one line per form
+    const char* purpose; // what it prints or writes, for --help
+    int (*run)(const QStringList& arguments);
+};
 
-void openArchive(VideoArchive& archive, const QString& path)
-{
-    SilentLoadingProgress progress;
-    archive.open(path, progress);
-}
+// Every command, in the order the usage lists them.
+constexpr ToolCommand kCommands[] = {
+    {"info", "FILE",
+     "The recording as one JSON object: header times, counters, every slot with every field, event frames, "
+     "sound bytes.",
+     infoCommand},
+    {"wav", "FILE OUT.wav", "The sound file the viewer plays for FILE.", wavCommand},
+    {"frame", "FILE INDEX OUT.png", "The picture of one slot as PNG (exit code 3 when the slot has none).", frameCommand},
+    {"scan", "FILE", "The recordings of FILE's folder in date order and FILE's place among them, as JSON.", scanCommand},
+    {"telemetry", "FILE",
+     "CSV, one row per slot: frame, time (ISO 8601 with the offset from UTC), G values, speed, event mark.",
+     telemetryCommand},
+    {"export", "FILE OUT.mkv|OUT.avi [--from SECONDS] [--to SECONDS]",
+     "A lossless clip (MJPEG and 8-bit sound, copied, never re-encoded) and OUT.json beside it with the SHA-256 "
+     "of source and clip; prints the manifest's path and the clip's SHA-256.",
+     exportCommand},
+    {"jpeg", "FILE INDEX OUT.jpg",
+     "The restored JPEG bytes of one slot, as the clip carries them (exit code 3 when the slot has none).",
+     jpegCommand},
+    {"demo", "DIR", "A demo card in DIR: six recordings over two dates, with hard-braking events; prints the paths.",
+     demoCommand},
+    {"settings",
+     "show DIR\n"
+     "set DIR [--buzzer on|off] [--mode standard|long] [--clock \"YYYY-MM-DD HH:MM\"]\n"
+     "reset DIR",
+     "The card's DREC.INI and FIRMINFO.DAT: show prints their records as JSON (null for a missing or unreadable "
+     "file); set writes the given settings first and keeps the others; reset writes the standard settings.",
+     settingsCommand},
+    {"restore", "DIR [--standard-settings] [--archive FILE.cab]",
+     "The card restore without its questions: DREC.INI back to the standard settings only with "
+     "--standard-settings, the recorder's files unpacked, the viewer beside kvr-tool copied onto the card; "
+     "exit code 1, with the reasons on stderr, when some file was not written.",
+     restoreCommand},
+};
 
-std::int64_t soundBytes(const VideoArchive& archive)
+constexpr char kExitCodes[] =
+    "Exit codes: 0 done, 1 failed (the reason on stderr), 2 wrong arguments, 3 the slot has no picture.";
+
+constexpr std::size_t kHelpWidth = 79;
+constexpr int kPurposeColumn = 13;
+
+// `text` folded at spaces into lines of at most kHelpWidth columns; the
+// first continues a line already `indent` wide, the others start there.
+void printWrapped(const std::string& text, std::size_t indent)
 {
-    if (archive.soundFilePath().isEmpty())
-        return 0;
-    try {
-        return WaveReader(archive.soundFilePath()).dataLength();
-    } catch (const Exception&) {
-        return 0;
+    std::size_t column = indent;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::size_t length = end - start;
+        if (column > indent && column + 1 + length > kHelpWidth) {
+            std::printf("\n%*s", static_cast<int>(indent), "");
+            column = indent;
+        } else if (column > indent) {
+            std::putchar(' ');
+            ++column;
+        }
+        std::fwrite(text.data() + start, 1, length, stdout);
+        column += length;
+        start = end + 1;
     }
+    std::putchar('\n');
 }
 
-void writeSlot(JsonWriter& json, const FrameRecord& r)
+bool isHelp(const QString& argument)
 {
-    json.beginObject()
-        .field("kindDigit", std::int64_t{r.kindDigit})
-        .field("pictureNumber", std::int64_t{r.pictureNumber})
-        .field("time", std::int64_t{r.time})
-        .field("gX", r.gX)
-        .field("gY", r.gY)
-        .field("gZ", r.gZ)
-        .field("gMagnitude", r.gMagnitude)
-        .field("speed", std::int64_t{r.speed})
-        .field("numberA", std::int64_t{r.numberA})
-        .field("numberB", std::int64_t{r.numberB})
-        .field("eventMark", std::int64_t{r.eventMark})
-        .field("recordLength", std::int64_t{r.recordLength})
-        .field("dataSize", std::int64_t{r.dataSize})
-        .field("counter", std::int64_t{r.counter})
-        .field("blockCount", std::int64_t{r.blockCount});
-    json.beginArray("blockPositions");
-    for (int b = 0; b < r.blockCount && b < static_cast<int>(r.blockPositions.size()); ++b)
-        json.value(std::int64_t{r.blockPositions[static_cast<std::size_t>(b)]});
-    json.endArray().endObject();
+    return argument == QStringLiteral("--help") || argument == QStringLiteral("-h");
 }
 
-int info(const QString& path)
-{
-    VideoArchive archive;
-    openArchive(archive, path);
-    VideoInfo07 videoInfo(archive);
-    videoInfo.buildEventFrames();
-    std::vector<std::int32_t> events;
-    videoInfo.copyEventFrames(events);
+// "usage: " before the first line, its width of spaces before the others.
+class UsageLines {
+public:
+    explicit UsageLines(FILE* stream) : stream_(stream) {}
+    void add(const std::string& line)
+    {
+        std::fprintf(stream_, "%s%s\n", first_ ? "usage: " : "       ", line.c_str());
+        first_ = false;
+    }
+    void addForms(const ToolCommand& command)
+    {
+        const char* form = command.forms;
+        while (form) {
+            const char* end = std::strchr(form, '\n');
+            add(std::string("kvr-tool ") + command.name + ' ' + (end ? std::string(form, end) : std::string(form)));
+            form = end ? end + 1 : nullptr;
+        }
+    }
 
-    JsonWriter json;
-    json.beginObject()
-        .field("startTime", std::int64_t{archive.startTime()})
-        .field("startCounter", std::int64_t{archive.startCounter()})
-        .field("recordingId", std::int64_t{archive.recordingId()})
-        .field("slotCount", std::int64_t{archive.slotCount()})
-        .field("firstFrameTime", std::int64_t{archive.firstFrameTime()})
-        .field("lastFrameTime", std::int64_t{archive.lastFrameTime()})
-        .field("soundBytes", soundBytes(archive));
-    json.beginArray("eventFrames");
-    for (const std::int32_t e : events)
-        json.value(std::int64_t{e});
-    json.endArray();
-    json.beginArray("slots");
-    for (int i = 0; i < archive.slotCount(); ++i)
-        writeSlot(json, *archive.slotAt(i));
-    json.endArray().endObject();
-    printLine(stdout, json.text());
+private:
+    FILE* stream_;
+    bool first_ = true;
+};
+
+void printCommandUsage(FILE* stream, const ToolCommand& command)
+{
+    UsageLines usage(stream);
+    usage.addForms(command);
+    usage.add(std::string("kvr-tool ") + command.name + " --help");
+}
+
+void printUsage(FILE* stream)
+{
+    UsageLines usage(stream);
+    for (const ToolCommand& command : kCommands)
+        usage.addForms(command);
+    usage.add("kvr-tool COMMAND --help");
+    usage.add("kvr-tool --help | --version");
+}
+
+int help()
+{
+    std::puts("kvr-tool reads recordings of the KVR-M48C drive recorder exactly as the viewer does.\n");
+    printUsage(stdout);
+    std::puts("\nCommands:");
+    for (const ToolCommand& command : kCommands) {
+        std::printf("  %-*s", kPurposeColumn - 2, command.name);
+        printWrapped(command.purpose, kPurposeColumn);
+    }
+    std::putchar('\n');
+    printWrapped(std::string("Times are local times of the TZ in effect. ") + kExitCodes, 0);
     return kExitOk;
 }
 
-int wav(const QString& path, const QString& out)
+int commandHelp(const ToolCommand& command)
 {
-    VideoArchive archive;
-    openArchive(archive, path);
-    QFile::remove(out);
-    if (archive.soundFilePath().isEmpty() || !QFile::copy(archive.soundFilePath(), out)) {
-        printLine(stderr, "cannot write " + out.toStdString());
-        return kExitFailure;
-    }
+    printCommandUsage(stdout, command);
+    std::putchar('\n');
+    printWrapped(command.purpose, 0);
+    printWrapped(kExitCodes, 0);
     return kExitOk;
 }
 
-int frame(const QString& path, const QString& indexText, const QString& out)
+const ToolCommand* findCommand(const char* name)
 {
-    bool ok = false;
-    const int index = indexText.toInt(&ok);
-    if (!ok)
+    for (const ToolCommand& command : kCommands)
+        if (std::strcmp(command.name, name) == 0)
+            return &command;
+    return nullptr;
+}
+
+int run(std::span<char*> words)
+{
+    if (words.empty()) {
+        printUsage(stderr);
         return kExitUsage;
-    VideoArchive archive;
-    openArchive(archive, path);
-    const std::unique_ptr<Image> image = archive.readFrame(index);
-    if (!image)
-        return kExitNoPicture;
-    if (!toQImage(*image).save(out, "PNG")) {
-        printLine(stderr, "cannot write " + out.toStdString());
-        return kExitFailure;
     }
-    return kExitOk;
-}
-
-int scan(const QString& path)
-{
-    Catalogue catalogue;
-    const ScanResult result = scanFolder(path, catalogue);
-    JsonWriter json;
-    json.beginObject().field("count", std::int64_t{result.count}).field("startIndex", std::int64_t{result.startIndex});
-    json.beginArray("entries");
-    for (const CatalogueEntry& e : catalogue)
-        json.beginObject().field("path", e.path).field("time", std::int64_t{e.time}).endObject();
-    json.endArray().endObject();
-    printLine(stdout, json.text());
-    return kExitOk;
-}
-
-int telemetry(const QString& path)
-{
-    VideoArchive archive;
-    openArchive(archive, path);
-    const QByteArray csv = telemetryCsv(archive);
-    std::fwrite(csv.constData(), 1, static_cast<std::size_t>(csv.size()), stdout);
-    return kExitOk;
-}
-
-int demo(const QString& folder)
-{
-    for (const QString& path : writeDemoCard(folder))
-        printLine(stdout, path.toStdString());
-    return kExitOk;
-}
-
-int usage()
-{
-    std::fputs("usage: kvr-tool info FILE\n"
-               "       kvr-tool wav FILE OUT.wav\n"
-               "       kvr-tool frame FILE INDEX OUT.png\n"
-               "       kvr-tool scan FILE\n"
-               "       kvr-tool telemetry FILE\n"
-               "       kvr-tool export FILE OUT.mkv|OUT.avi [--from SECONDS] [--to SECONDS]\n"
-               "       kvr-tool jpeg FILE INDEX OUT.jpg\n"
-               "       kvr-tool demo DIR\n"
-               "       kvr-tool settings show|set|reset DIR ...\n"
-               "       kvr-tool restore DIR [--standard-settings] [--archive FILE.cab]\n",
-               stderr);
-    return kExitUsage;
-}
-
-int run(int argc, char** argv)
-{
-    if (argc < 3)
-        return usage();
-    const std::string command = argv[1];
-    const QString first = argument(argv[2]);
-    if (command == "info" && argc == 3)
-        return info(first);
-    if (command == "wav" && argc == 4)
-        return wav(first, argument(argv[3]));
-    if (command == "frame" && argc == 5)
-        return frame(first, argument(argv[3]), argument(argv[4]));
-    if (command == "scan" && argc == 3)
-        return scan(first);
-    if (command == "telemetry" && argc == 3)
-        return telemetry(first);
-    if (command == "export" && argc >= 4)
-        return exportCommand(first, argument(argv[3]), argc - 4, argv + 4);
-    if (command == "jpeg" && argc == 5)
-        return jpegCommand(first, argument(argv[3]), argument(argv[4]));
-    if (command == "demo" && argc == 3)
-        return demo(first);
-    if (command == "settings")
-        return settingsCommand(argc - 1, argv + 1);
-    if (command == "restore") {
-        const int code = restoreCommand(argc, argv);
-        return code == kExitUsage ? usage() : code;
+    const QString first = QFile::decodeName(words[0]);
+    if (words.size() == 1 && isHelp(first))
+        return help();
+    if (words.size() == 1 && first == QStringLiteral("--version")) {
+        std::printf("kvr-tool %s\n", ProgramVersion::kText);
+        return kExitOk;
     }
-    return usage();
+    const ToolCommand* command = findCommand(words[0]);
+    if (!command) {
+        printUsage(stderr);
+        return kExitUsage;
+    }
+    QStringList arguments;
+    for (char* word : words.subspan(1))
+        arguments << QFile::decodeName(word);
+    if (std::any_of(arguments.cbegin(), arguments.cend(), isHelp))
+        return commandHelp(*command);
+    const int code = command->run(arguments);
+    if (code == kExitUsage)
+        printCommandUsage(stderr, *command);
+    return code;
 }
 
 } // namespace
@@ -216,9 +203,9 @@ int main(int argc, char** argv)
 {
     applyDesktopLanguage();
     try {
-        return run(argc, argv);
+        return run(std::span(argv + 1, static_cast<std::size_t>(argc - 1)));
     } catch (const Exception& e) {
-        printLine(stderr, e.message().toStdString());
+        printLine(stderr, e.message());
     } catch (const std::exception& e) {
         printLine(stderr, e.what());
     }

@@ -1,21 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/about/VersionText.h"
 
+#include "resources/ProgramVersion.h"
 #include "text/TextTable.h"
-
-namespace {
-
-// The build writes the program's file version into this library.
-std::optional<QString> programFileVersion()
-{
-#ifdef KVR_FILE_VERSION
-    return QStringLiteral(KVR_FILE_VERSION);
-#else
-    return std::nullopt;
-#endif
-}
-
-} // namespace
 
 QString versionTextOf(const std::optional<QString>& fileVersion)
 {
@@ -37,5 +24,5 @@ QString versionTextOf(const std::optional<QString>& fileVersion)
 
 QString fileVersionText()
 {
-    return versionTextOf(programFileVersion());
+    return versionTextOf(QString::fromLatin1(ProgramVersion::kFileVersion));
 }

@@ -3,10 +3,24 @@
 
 #include "text/TextTable.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
+
+// The window a box of `owner` opens centred over: the owner's own window
+// when it is on screen, else the nearest one on screen that it belongs to (a
+// dialog may warn before it is shown itself, while it still stands at the
+// screen's corner), else the active window. None only while no window is.
+QWidget* windowOnScreen(QWidget* owner)
+{
+    for (QWidget* window = owner ? owner->window() : nullptr; window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+        if (window->isVisible())
+            return window;
+    return QApplication::activeWindow();
+}
 
 QMessageBox::Icon qtIcon(MessageIcon icon)
 {
@@ -26,7 +40,7 @@ MessageAnswer showQtMessageBox(QWidget* owner, const QString& text, int captionI
                                MessageButtons buttons)
 {
     QMessageBox box(qtIcon(icon), resourceText(captionId), QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")),
-                    QMessageBox::NoButton, owner);
+                    QMessageBox::NoButton, windowOnScreen(owner));
     struct Choice {
         int textId;
         QMessageBox::ButtonRole role;

@@ -165,7 +165,7 @@ TEST_F(EvidenceCommandsTest, TelemetryIsWhatTheInspectorPrints)
     const QByteArray text = csv.readAll();
     EXPECT_EQ(text, telemetryCsv(archive));
     EXPECT_EQ(text.count('\n'), archive.slotCount() + 1);
-    EXPECT_TRUE(text.startsWith("frame,time,gX,gY,gZ,G,speed,event\n0,2026-11-20T08:15:00,")) << text.left(80).toStdString();
+    EXPECT_TRUE(text.startsWith("frame,time,gX,gY,gZ,G,speed,event\n0,2026-11-20T08:15:00+09:00,")) << text.left(80).toStdString();
 
     answer = out() + QStringLiteral("/missing/drive.csv");
     saveRecordingTelemetry(nullptr, {recording, -1});

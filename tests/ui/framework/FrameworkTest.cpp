@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
@@ -101,6 +102,37 @@ TEST_F(FrameworkTest, CentreOverTruncates)
     window.setGeometry(500, 500, 100, 100);
     centreOver(&window, &reference);
     EXPECT_EQ(window.pos(), QPoint(100, 100));
+}
+
+// Boxes as the user sees them (Qt's own): each opens centred over the window
+// on screen it belongs to, also when a dialog warns before it is shown
+// itself, and a box without an owner over the active window.
+TEST_F(FrameworkTest, AMessageBoxOpensCentredOverItsWindow)
+{
+    const MessageBoxPresenter recorder = setMessageBoxPresenter(nullptr);
+    QWidget window;
+    window.setGeometry(380, 260, 400, 300);
+    window.show();
+    QWidget panel(&window);
+    QDialog notShownYet(&window);
+    const std::pair<const char*, QWidget*> owners[] = {
+        {"none, the window active", nullptr}, {"the window", &window}, {"a child of it", &panel},
+        {"its dialog not shown yet", &notShownYet}};
+    for (const auto& [name, owner] : owners) {
+        QApplication::setActiveWindow(&window);
+        QRect box;
+        QTimer::singleShot(0, [&box] {
+            if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                box = shown->frameGeometry();
+                shown->reject();
+            }
+        });
+        showMessageBox(owner, QStringLiteral("warning"), TextId::CaptionWarning, MessageIcon::Warning);
+        ASSERT_FALSE(box.isEmpty()) << name;
+        EXPECT_LE((box.center() - window.frameGeometry().center()).manhattanLength(), 2)
+            << name << ": the box stands at " << box.x() << "," << box.y();
+    }
+    setMessageBoxPresenter(recorder);
 }
 
 TEST_F(FrameworkTest, OwnEnabledIgnoresTheParentsState)

@@ -3,16 +3,19 @@
 
 #include "recording/VideoInfo.h"
 #include "support/EventLoop.h"
+#include "support/WriterlessFifo.h"
 #include "ui/controls/PlayTrackBar.h"
 #include "ui/main/ReviewKeys.h"
 #include "ui/panels/InfoPanel.h"
 #include "ui/panels/TransportBar.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 
 using namespace navigation;
 
@@ -211,6 +214,66 @@ TEST_F(NavigationTest, ADroppedDataFileOpensAsIfChosen)
     EXPECT_EQ(window.player()->state(), VideoPlayer::Playing);
     EXPECT_EQ(window.player()->entryCount(), 3) << "with its folder";
     EXPECT_EQ(window.opening().dataPath(), card.path(2));
+}
+
+// Something that is no file to read, dropped or given while a recording is
+// watched: the user is told, and the recording stays as it was (playing or
+// paused, on its frame) without being closed or read again.
+TEST_F(NavigationTest, ABadDropOrGivenFileLeavesTheRecordingWatched)
+{
+    CardFolder card(3);
+    const QString folder = card.folder() + QStringLiteral("/x.DAT");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifoPath = card.folder() + QStringLiteral("/pipe.dat");
+    const WriterlessFifo fifo(fifoPath);
+    ASSERT_TRUE(fifo.created());
+    const QString vanished = card.folder() + QStringLiteral("/0004_004.DAT");
+    CardFolder::writeRecording(vanished, {2024, 3, 1, 12, 0, 9});
+    ASSERT_TRUE(QFile::remove(vanished)); // dragged while it was there, gone at the drop
+
+    struct Way {
+        const char* name;
+        std::function<void(TestWindow&, const QString&)> open;
+    };
+    const Way ways[] = {
+        {"dropped", [](TestWindow& w, const QString& path) {
+             ASSERT_TRUE(drop(w, {path}));
+             QCoreApplication::processEvents(); // the drop opens once it has returned
+         }},
+        {"given", [](TestWindow& w, const QString& path) { w.openFile(path); }},
+    };
+    for (const Way& way : ways) {
+        for (const QString& bad : {folder, fifoPath, vanished}) {
+            for (const bool playing : {true, false}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2, %3").arg(way.name, bad, playing ? "playing" : "paused").toStdString());
+                MessageBoxRecorder local;
+                TestWindow window;
+                window.opening().openData(card.path(2), false);
+                VideoPlayer& player = *window.player();
+                ASSERT_NE(player.info(), nullptr);
+                if (playing)
+                    player.playFrom(3);
+                else
+                    player.showFrame(3);
+                const VideoPlayer::State state = player.state();
+                const int frame = player.currentFrame();
+                ASSERT_EQ(frame, 3);
+
+                way.open(window, bad);
+                EXPECT_EQ(texts(local), std::vector<QString>{resourceText(TextId::CannotReadData)});
+                ASSERT_EQ(local.shown.size(), 1u);
+                EXPECT_EQ(local.shown[0].owner, &window);
+                EXPECT_EQ(player.state(), state);
+                EXPECT_EQ(player.currentFrame(), frame);
+                EXPECT_EQ(player.dataFilePath(), card.path(2));
+                EXPECT_EQ(player.entryCount(), 3) << "the folder stays the catalogue";
+                EXPECT_EQ(window.windowTitle(), titleFor(card.path(2)));
+                EXPECT_EQ(window.opening().dataPath(), card.path(2));
+                EXPECT_EQ(window.loads, QStringList{card.path(2)}) << "neither closed nor read again";
+            }
+        }
+    }
+    EXPECT_FALSE(fifo.releasedAReader()) << "the check waited for a writer";
 }
 
 TEST_F(NavigationTest, AGivenFileThatCannotBeReadLeavesTheViewerEmpty)

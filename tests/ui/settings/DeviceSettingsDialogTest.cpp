@@ -2,6 +2,7 @@
 #include "DeviceDialogTestKit.h"
 
 #include "device/SettingsFile.h"
+#include "tools/demo/DemoFirmwareReport.h"
 #include "ui/framework/DialogMutex.h"
 #include "ui/settings/DeviceCommands.h"
 #include "ui/settings/DeviceSettingsDialog.h"
@@ -57,6 +58,20 @@ TEST_F(DeviceSettingsDialogTest, ChoicesArePresetFromTheRecordersReport)
     }
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(chooser.prompts.front(), QString::fromUtf16(u"SDメモリーカードのドライブを選択してください。"));
+}
+
+// A new user's first settings dialog on the demo card: no warning, the
+// recorder's standard settings shown.
+TEST_F(DeviceSettingsDialogTest, TheDemoCardsReportIsReadWithoutAWarning)
+{
+    EXPECT_EQ(writeDemoFirmwareReport(card.path()), firmwareFilePath(card.path()));
+    EXPECT_EQ(readFile(firmwareFilePath(card.path())),
+              QByteArray(16, '\0') + standardHeader() +
+                  hexBytes("03 06 00 FF FF FF FF 05  08 01 00 45 FF FF FF B3  08 02 01 00 FF FF FF F4"
+                           "08 03 02 00 FF FF FF F6  08 04 00 40 FF FF FF B3  18 01 01 FF FF FF FF 18"));
+    chooser.answers = {card.path()};
+    EXPECT_EQ(openAndLook(), (std::array<bool, 4>{false, true, true, false}));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(DeviceSettingsDialogTest, WithoutFirmwareReportTheDefaultsStayAndOkAsksForTheFolderAgain)

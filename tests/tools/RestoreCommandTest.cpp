@@ -1,34 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CabinetFixtures.h"
+// kvr-tool restore: the card restore without its questions.
 
+#include "ToolRun.h"
+
+#include "restore/CabinetFixtures.h"
 #include "text/TextTable.h"
 
 using namespace cabinet_test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    QString out, err;
-};
-
-// The tool in Japanese unless the locale variables given say otherwise.
-ToolRun runTool(const QStringList& arguments, const QStringList& locale = {QStringLiteral("KVR_LANG=ja")})
-{
-    QProcess tool;
-    QStringList environment = QProcess::systemEnvironment();
-    environment.removeIf([](const QString& variable) {
-        return variable.startsWith(u"KVR_LANG=") || variable.startsWith(u"LC_ALL=") ||
-               variable.startsWith(u"LC_MESSAGES=") || variable.startsWith(u"LANG=") || variable.startsWith(u"LANGUAGE=");
-    });
-    tool.setEnvironment(environment + locale);
-    tool.start(QStringLiteral(KVR_TOOL), arguments);
-    EXPECT_TRUE(tool.waitForFinished(60000));
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-            QString::fromUtf8(tool.readAllStandardError())};
-}
-
-class RestoreToolTest : public ::testing::Test {
+class RestoreCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -50,27 +32,27 @@ protected:
 
 } // namespace
 
-TEST_F(RestoreToolTest, RestoresFromTheGivenArchiveAndKeepsTheSettings)
+TEST_F(RestoreCommandTest, RestoresFromTheGivenArchiveAndKeepsTheSettings)
 {
     if (!QFileInfo::exists(QFileInfo(QStringLiteral(KVR_TOOL)).path() + "/kvr-viewer"))
         GTEST_SKIP() << "no viewer beside kvr-tool in this build";
     ASSERT_TRUE(QDir(card).mkdir(QStringLiteral("SUB")));
     const ToolRun run = runTool({QStringLiteral("restore"), card, QStringLiteral("--archive"), cabinet});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, resourceText(5063) + '\n');
+    EXPECT_EQ(QString::fromUtf8(run.out), resourceText(5063) + '\n');
     EXPECT_EQ(treeOf(card), (QStringList{"A.BIN", "DREC.INI", "KVR-M48C.EXE", "SUB", "SUB/B.BIN"}));
     EXPECT_EQ(readAll(drecIni), QByteArray("the user's own settings"));
     EXPECT_EQ(readAll(card + "/SUB/B.BIN"), QByteArray("second"));
 }
 
-TEST_F(RestoreToolTest, ReportsWhatFailedAndWritesTheStandardSettings)
+TEST_F(RestoreCommandTest, ReportsWhatFailedAndWritesTheStandardSettings)
 {
     // Without SUB the archive cannot go onto the card.
     const ToolRun run =
         runTool({QStringLiteral("restore"), card, QStringLiteral("--standard-settings"), QStringLiteral("--archive"), cabinet});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, resourceText(5064) + '\n');
-    EXPECT_EQ(run.err, resourceText(5035) + '\n');
+    EXPECT_EQ(QString::fromUtf8(run.out), resourceText(5064) + '\n');
+    EXPECT_EQ(QString::fromUtf8(run.err), resourceText(5035) + '\n');
     EXPECT_EQ(treeOf(card), QStringList{"DREC.INI"});
     EXPECT_EQ(readAll(drecIni).size(), 48);
 
@@ -78,10 +60,10 @@ TEST_F(RestoreToolTest, ReportsWhatFailedAndWritesTheStandardSettings)
     EXPECT_EQ(runTool({QStringLiteral("restore"), card, QStringLiteral("--no-such-option")}).exitCode, 2);
     const ToolRun noArchive = runTool({QStringLiteral("restore"), card});
     EXPECT_EQ(noArchive.exitCode, 1);
-    EXPECT_EQ(noArchive.err, resourceText(5006) + '\n');
+    EXPECT_EQ(QString::fromUtf8(noArchive.err), resourceText(5006) + '\n');
 }
 
-TEST_F(RestoreToolTest, MessagesFollowTheDesktopLanguage)
+TEST_F(RestoreCommandTest, MessagesFollowTheDesktopLanguage)
 {
     const struct {
         QStringList locale;
@@ -96,7 +78,12 @@ TEST_F(RestoreToolTest, MessagesFollowTheDesktopLanguage)
         {{u"LANG=en_US.UTF-8"_qs, u"KVR_LANG=ja"_qs}, Language::Japanese},
     };
     for (const auto& c : cases) {
-        const ToolRun noArchive = runTool({QStringLiteral("restore"), card}, c.locale);
-        EXPECT_EQ(noArchive.err, resourceText(5006, c.language) + '\n') << c.locale.join(' ').toStdString();
+        QProcessEnvironment environment = withoutDisplay();
+        for (const char* name : {"KVR_LANG", "LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        for (const QString& variable : c.locale)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        const ToolRun noArchive = runTool({QStringLiteral("restore"), card}, environment);
+        EXPECT_EQ(QString::fromUtf8(noArchive.err), resourceText(5006, c.language) + '\n') << c.locale.join(' ').toStdString();
     }
 }

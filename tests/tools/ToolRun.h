@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "support/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+// kvr-tool run as a user runs it: as a process, with no display to talk to.
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+// The environment of a terminal without a desktop (and TZ from the test's),
+// in Japanese, the language of the texts the tests compare with.
+inline QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("KVR_LANG"), QStringLiteral("ja"));
+    return environment;
+}
+
+inline ToolRun runProgram(const QString& program, const QStringList& arguments,
+                          const QProcessEnvironment& environment = withoutDisplay())
+{
+    ensureCoreApplication();
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString() << ' ' << arguments.join(' ').toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+inline ToolRun runTool(const QStringList& arguments, const QProcessEnvironment& environment = withoutDisplay())
+{
+    return runProgram(QStringLiteral(KVR_TOOL), arguments, environment);
+}
