@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the displays that follow the play position cost on every playback
 // tick (every 35 ms), drawn offscreen into a picture of the window's size:
 //   BM_InfoPanelTick:    the date and time readout of the frame on screen;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvr-tool's commands on demo recordings: what each prints and writes,
 // checked against the recording and with readers we did not write.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvr-tool: the recording inspector. It reads recordings exactly as the
 // viewer does and prints what it found, for checking the reader from outside
 // and for handing evidence on.
@@ -7,6 +8,7 @@
 
 #include "errors/Exception.h"
 #include "resources/ProgramVersion.h"
+#include "text/Language.h"
 
 #include <QFile>
 #include <QStringList>
@@ -203,6 +205,7 @@ int run(std::span<char*> words)
 
 int main(int argc, char** argv)
 {
+    applyDesktopLanguage();
     try {
         return run(std::span(argv + 1, static_cast<std::size_t>(argc - 1)));
     } catch (const Exception& e) {
