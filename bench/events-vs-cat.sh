@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One run of the event list's cost against reading the card's bytes:
 #   kvr-tool events over a folder of 60 three-minute recordings, against
 #   cat of the same files to /dev/null, both with the files in the page cache

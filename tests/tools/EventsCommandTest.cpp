@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvr-tool events over a folder written with a known plan of events: every
 // event found where it was marked, with its time, length, peak G and speed,
 // in time order, and every file that cannot be read named with a reason.
