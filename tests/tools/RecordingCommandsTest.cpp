@@ -85,8 +85,9 @@ TEST_F(RecordingCommandsTest, DemoWritesACardThatScanListsInDateOrder)
     const ToolRun demo = runTool({QStringLiteral("demo"), card});
     ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
     const QStringList written = QString::fromUtf8(demo.out).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(written.size(), 6);
-    EXPECT_EQ(QDir(card).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name),
+    ASSERT_EQ(written.size(), 7) << "six recordings and the recorder's report";
+    EXPECT_TRUE(written.back().endsWith(QStringLiteral("/FIRMINFO.DAT"))) << written.back().toStdString();
+    EXPECT_EQ(QDir(card).entryList({QStringLiteral("????_???.DAT")}, QDir::Files, QDir::Name),
               (QStringList{"0001_001.DAT", "0001_002.DAT", "0001_003.DAT", "0002_001.DAT", "0002_002.DAT",
                            "0002_003.DAT"}));
 
@@ -161,7 +162,9 @@ TEST_F(RecordingCommandsTest, FrameAndJpegWriteTheSlotsPicture)
         const ToolRun unwritable =
             runTool({QString::fromLatin1(command), braking(), QStringLiteral("0"), out.file(QStringLiteral("no/x"))});
         EXPECT_EQ(unwritable.exitCode, 1);
-        EXPECT_TRUE(unwritable.err.startsWith("cannot write ")) << unwritable.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(unwritable.err), QStringLiteral("静止画を保存できませんでした。\n") +
+                                                         out.file(QStringLiteral("no/x")) +
+                                                         QStringLiteral("\nNo such file or directory\n"));
     }
 }
 
