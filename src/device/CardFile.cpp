@@ -8,10 +8,17 @@
 #include <QFile>
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 bool gCorruptReadBack = false;
+
+CardWriteFault& installedFault()
+{
+    static CardWriteFault fault;
+    return fault;
+}
 
 } // namespace
 
@@ -77,4 +84,14 @@ void removeCardFile(const QString& path)
 void setCardReadBackFault(bool corrupt)
 {
     gCorruptReadBack = corrupt;
+}
+
+int injectedCardWriteFault(CardWriteStep step)
+{
+    return installedFault() ? installedFault()(step) : 0;
+}
+
+CardWriteFault setCardWriteFault(CardWriteFault fault)
+{
+    return std::exchange(installedFault(), std::move(fault));
 }

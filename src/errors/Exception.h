@@ -41,11 +41,6 @@ private:
     int errorNumber_;
 };
 
-// The recording data vanished while in use and the user has already been
-// told. Deliberately outside the Exception family: handlers for Exception
-// let it pass.
-class DataMissingException {};
-
 // At a cleanup point only the message survives: the caller sees a plain
 // Exception, never the subclass.
 [[noreturn]] inline void rethrowAsBase(const Exception& e) { throw Exception(e.message()); }

@@ -1,5 +1,6 @@
 #include "export/ClipExport.h"
 
+#include "errors/Exception.h"
 #include "export/ClipWriter.h"
 #include "export/EvidenceTime.h"
 #include "export/ExportException.h"
@@ -12,6 +13,7 @@
 #include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoArchive.h"
+#include "recording/WaveFile.h"
 #include "text/JsonWriter.h"
 #include "text/TextTable.h"
 
@@ -23,8 +25,8 @@
 
 namespace {
 
-constexpr int kFramesPerSecond = 28;
-constexpr double kMsPerSlot = RecordingFormat::kSlotPeriodMs;
+using RecordingFormat::soundSampleAtSlot;
+
 // Share of the progress bar for each step: opening, hashing the source,
 // copying; hashing the clip takes the rest.
 constexpr int kOpenedPercent = 20;
@@ -56,25 +58,19 @@ private:
 // Nothing when the recording has no sound file.
 std::optional<QByteArray> soundSamples(const VideoArchive& archive, std::int64_t first, std::optional<std::int64_t> end)
 {
-    QFile wav(archive.soundFilePath());
-    if (archive.soundFilePath().isEmpty() || !wav.open(QIODevice::ReadOnly))
+    if (archive.soundFilePath().isEmpty())
         return std::nullopt;
-    const QByteArray header = wav.read(RecordingFormat::kWavHeaderSize);
-    if (header.size() < RecordingFormat::kWavHeaderSize)
+    try {
+        const WaveReader wav(archive.soundFilePath());
+        const std::int64_t stop = std::min(end.value_or(wav.dataLength()), wav.dataLength());
+        if (first >= stop)
+            return QByteArray();
+        QByteArray samples(static_cast<qsizetype>(stop - first), Qt::Uninitialized);
+        wav.read(first, static_cast<std::size_t>(samples.size()), reinterpret_cast<std::uint8_t*>(samples.data()));
+        return samples;
+    } catch (const WaveAudioException&) {
         return std::nullopt;
-    const auto* dataSizeField = reinterpret_cast<const std::uint8_t*>(header.constData()) + 40;
-    const std::int64_t stated = std::int64_t{dataSizeField[0]} | std::int64_t{dataSizeField[1]} << 8 |
-                                std::int64_t{dataSizeField[2]} << 16 | std::int64_t{dataSizeField[3]} << 24;
-    const std::int64_t available = std::min<std::int64_t>(stated, wav.size() - RecordingFormat::kWavHeaderSize);
-    const std::int64_t stop = std::min(end.value_or(available), available);
-    if (first >= stop)
-        return QByteArray();
-    if (!wav.seek(RecordingFormat::kWavHeaderSize + first))
-        return std::nullopt;
-    QByteArray samples = wav.read(stop - first);
-    if (samples.size() != stop - first)
-        return std::nullopt;
-    return samples;
+    }
 }
 
 // Where the clip came from, for the clip's own tags and for the manifest.
@@ -133,7 +129,7 @@ QByteArray manifest(const Provenance& p, SlotRange range, bool wholeRecording, c
         .field("fromSlot", range.from)
         .field("toSlot", range.to)
         .field("wholeRecording", wholeRecording)
-        .field("framesPerSecond", kFramesPerSecond)
+        .field("framesPerSecond", RecordingFormat::kSlotsPerSecond)
         .field("frames", r.frames)
         .field("repeatedFrames", r.repeatedFrames)
         .field("soundRate", RecordingFormat::kSoundRate)
@@ -154,26 +150,20 @@ SlotRange slotRangeForSeconds(double fromSeconds, std::optional<double> toSecond
     constexpr double kMargin = 1e-9;
     // Both ends are checked against the recording while they are still
     // seconds: only then is converting them to slots safe.
-    const double length = static_cast<double>(slotCount) / kFramesPerSecond;
+    const double length = static_cast<double>(slotCount) / RecordingFormat::kSlotsPerSecond;
     const bool fromInside = std::isfinite(fromSeconds) && fromSeconds >= 0 && fromSeconds < length;
     const bool toInside =
         !toSeconds || (std::isfinite(*toSeconds) && *toSeconds > fromSeconds && *toSeconds <= length + kMargin);
     if (!fromInside || !toInside)
         fail(TextId::BadExportRange);
     const auto firstSlotFrom = [](double seconds) {
-        return static_cast<int>(std::ceil(seconds * kFramesPerSecond - kMargin));
+        return static_cast<int>(std::ceil(seconds * RecordingFormat::kSlotsPerSecond - kMargin));
     };
     const int from = firstSlotFrom(fromSeconds);
     const int to = toSeconds ? std::min(firstSlotFrom(*toSeconds), slotCount) : slotCount;
     if (from >= to)
         fail(TextId::BadExportRange);
     return SlotRange{from, to};
-}
-
-std::int64_t soundSampleAtSlot(int slot)
-{
-    const int ms = static_cast<int>(slot * kMsPerSlot);
-    return static_cast<std::int64_t>(std::trunc(double(RecordingFormat::kSoundRate) * ms / 1000.0));
 }
 
 namespace {

@@ -19,11 +19,6 @@ struct SlotRange {
 // slotCount / 28 s) or is not a finite number, or when no slot is left.
 SlotRange slotRangeForSeconds(double fromSeconds, std::optional<double> toSeconds, int slotCount);
 
-// The sound sample at which the player starts the sound when it starts
-// playing from `slot`: the grid time truncated to whole milliseconds, then
-// to a whole sample.
-std::int64_t soundSampleAtSlot(int slot);
-
 struct ClipExportRequest {
     QString source;            // recording data file
     QString target;            // .mkv or .avi; the manifest goes to target + ".json"

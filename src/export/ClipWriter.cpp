@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kFramesPerSecond = 28;
 constexpr int kIoBufferSize = 1 << 16;
 
 [[noreturn]] void fail()
@@ -140,8 +139,8 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
     m.video = av.avformat_new_stream(m.format, nullptr);
     if (!m.video)
         fail();
-    m.video->time_base = AVRational{1, kFramesPerSecond};
-    m.video->avg_frame_rate = m.video->r_frame_rate = AVRational{kFramesPerSecond, 1};
+    m.video->time_base = AVRational{1, RecordingFormat::kSlotsPerSecond};
+    m.video->avg_frame_rate = m.video->r_frame_rate = AVRational{RecordingFormat::kSlotsPerSecond, 1};
     AVCodecParameters* v = m.video->codecpar;
     v->codec_type = AVMEDIA_TYPE_VIDEO;
     v->codec_id = AV_CODEC_ID_MJPEG;
@@ -183,7 +182,7 @@ ClipWriter::~ClipWriter() = default;
 
 void ClipWriter::writePicture(const std::vector<std::uint8_t>& jpeg, std::int64_t frame)
 {
-    muxer_->write(muxer_->video, jpeg.data(), jpeg.size(), frame, 1, AVRational{1, kFramesPerSecond}, true);
+    muxer_->write(muxer_->video, jpeg.data(), jpeg.size(), frame, 1, AVRational{1, RecordingFormat::kSlotsPerSecond}, true);
 }
 
 void ClipWriter::writeSound(const std::uint8_t* samples, std::size_t count, std::int64_t firstSample)

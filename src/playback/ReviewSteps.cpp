@@ -1,21 +1,11 @@
 #include "playback/ReviewSteps.h"
 
+#include "recording/RecordingEvents.h"
 #include "recording/VideoInfo.h"
 
 #include <algorithm>
 
 namespace ReviewSteps {
-
-static_assert(kFramesPerSecond == 28);
-
-std::vector<std::int32_t> eventStarts(const std::vector<std::int32_t>& markedFrames)
-{
-    std::vector<std::int32_t> starts;
-    for (std::size_t i = 0; i < markedFrames.size(); ++i)
-        if (i == 0 || markedFrames[i] != markedFrames[i - 1] + 1)
-            starts.push_back(markedFrames[i]);
-    return starts;
-}
 
 std::optional<int> adjacentEvent(const std::vector<std::int32_t>& starts, int current, bool previous)
 {
@@ -35,7 +25,7 @@ std::optional<int> adjacentEvent(const IVideoInfo& info, int current, bool previ
 {
     std::vector<std::int32_t> marked;
     info.copyEventFrames(marked);
-    return adjacentEvent(eventStarts(marked), current, previous);
+    return adjacentEvent(RecordingEvents::eventStarts(marked), current, previous);
 }
 
 } // namespace ReviewSteps

@@ -17,42 +17,22 @@ namespace {
 constexpr int kTickIntervalMs = 35;
 constexpr double kInitialGamma = 1.2;
 
-// The end of a file was reached: the player tells its listener from this
-// event, after the tick that found the end has returned.
-const QEvent::Type kContinueEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// The player has something to tell its listener (see deliverNotices).
+const QEvent::Type kNoticeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 } // namespace
 
-// An event of the player's own that arrived while a file was being indexed.
-struct VideoPlayer::HeldEvent {
-    QEvent::Type type;
-    std::uint64_t generation = 0;
-    int index = 0;
-    std::unique_ptr<Image> image;
-};
-
-// Indexing a file: the program around is busy, and the player's own events
-// wait until the open returns, on every way out.
-class VideoPlayer::LoadingScope {
+// The player is at work: a notice that comes now waits until it is done.
+class VideoPlayer::OperationScope {
 public:
-    explicit LoadingScope(VideoPlayer& player) : player_(player)
+    explicit OperationScope(VideoPlayer& player) : player_(player) { ++player_.depth_; }
+    ~OperationScope()
     {
-        player_.loading_ = true;
-        player_.listener_.setLoading(true);
+        if (--player_.depth_ == 0 && std::exchange(player_.noticeDeferred_, false))
+            player_.postNotice();
     }
-    ~LoadingScope()
-    {
-        player_.loading_ = false;
-        player_.listener_.setLoading(false);
-        for (auto& held : std::exchange(player_.heldBack_, {})) {
-            QEvent* event = held->type == LoaderEvent::FrameReady
-                                ? new FrameReadyEvent(held->generation, held->index, std::move(held->image))
-                                : new QEvent(held->type);
-            QCoreApplication::postEvent(&player_, event);
-        }
-    }
-    LoadingScope(const LoadingScope&) = delete;
-    LoadingScope& operator=(const LoadingScope&) = delete;
+    OperationScope(const OperationScope&) = delete;
+    OperationScope& operator=(const OperationScope&) = delete;
 
 private:
     VideoPlayer& player_;
@@ -64,6 +44,7 @@ VideoPlayer::VideoPlayer(IPlayerListener& listener, std::unique_ptr<IWaveOutDevi
     gamma_.setGamma(kInitialGamma);
     sound_ = std::make_unique<WaveAudioPlayer>(this, std::move(soundDevice));
     loader_ = std::make_unique<ImageLoader>(this);
+    opener_ = std::make_unique<EntryOpener>(*this, listener_, *loader_);
 }
 
 VideoPlayer::~VideoPlayer()
@@ -85,17 +66,19 @@ bool VideoPlayer::hasAdjacentFile(bool previous) const
     return previous ? entryIndex_ > 0 : entryIndex_ < entryCount() - 1;
 }
 
-void VideoPlayer::requestFrame()
+bool VideoPlayer::requestFrame()
 {
     if (!folder_.isEmpty() && !QDir(folder_).exists()) {
         close();
-        listener_.folderMissing();
-        throw DataMissingException();
+        folderMissingPending_ = true;
+        postNotice();
+        return false;
     }
     int index = clampFrame(currentFrame_);
     if (info_ && info_->framesPerRequest() != 1)
         index &= ~1;
     loader_->requestPicture(index, &gamma_); // refused while a decode runs: served right after it
+    return true;
 }
 
 void VideoPlayer::scheduleTick()
@@ -103,10 +86,7 @@ void VideoPlayer::scheduleTick()
     endReached_ = false;
     currentFrame_ = clampFrame(frameReceived_ ? currentFrame_ + 1 : currentFrame_);
     loader_->armTick(monotonicMs() + static_cast<std::uint64_t>(tickIntervalMs_));
-    try {
-        requestFrame();
-    } catch (const DataMissingException&) {
-    }
+    requestFrame();
 }
 
 void VideoPlayer::onTick()
@@ -114,13 +94,12 @@ void VideoPlayer::onTick()
     listener_.refreshPlaybackDisplay();
     switch (sound_->status()) {
     case ISoundPlayer::Playing:
-        currentFrame_ = clampFrame(static_cast<int>(sound_->positionMs() / msPerFrame_));
+        currentFrame_ = clampFrame(RecordingFormat::slotAtMs(sound_->positionMs()));
         break;
     case ISoundPlayer::NotOpen:
-        if (state_ == Playing) {
-            const double elapsed = static_cast<double>(monotonicMs() - sound_->playStartTick()) + sound_->startMs();
-            currentFrame_ = static_cast<int>(elapsed / msPerFrame_);
-        }
+        if (state_ == Playing)
+            currentFrame_ = RecordingFormat::slotAtMs(static_cast<double>(monotonicMs() - sound_->playStartTick()) +
+                                                      sound_->startMs());
         break;
     default:
         break;
@@ -146,7 +125,7 @@ void VideoPlayer::reachEnd()
     listener_.refreshPlaybackDisplay();
     if (entryIndex_ < entryCount() - 1) {
         continuePending_ = true;
-        QCoreApplication::postEvent(this, new QEvent(kContinueEvent));
+        postNotice();
     }
 }
 
@@ -172,44 +151,30 @@ void VideoPlayer::playFrom(int frame)
 {
     if (state_ == Closed)
         return;
+    OperationScope operation(*this);
     continuePending_ = false;
     state_ = Playing;
     listener_.refreshPlaybackDisplay();
     currentFrame_ = clampFrame(frame);
     try {
-        sound_->playFrom(static_cast<int>(currentFrame_ * msPerFrame_));
+        sound_->playFrom(RecordingFormat::slotStartMs(currentFrame_));
     } catch (const Exception&) {
         // No sound: the wall clock paces the pictures.
     }
     scheduleTick();
-    prepareNextEntry();
-}
-
-// The file that continues this one when it ends is indexed while it plays.
-void VideoPlayer::prepareNextEntry()
-{
-    if (const std::optional<QString> next = nextEntryPath())
-        preparer_.prepare(*next);
-}
-
-std::optional<QString> VideoPlayer::nextEntryPath() const
-{
-    const std::vector<int> entries = navigator_.fileStepEntries(entryIndex_, false);
-    if (entries.empty())
-        return std::nullopt;
-    return entryPath(entries.front());
+    opener_->prepareNextEntry(entryIndex_);
 }
 
 ArchivePreparer::Status VideoPlayer::nextEntryPreparation() const
 {
-    const std::optional<QString> next = nextEntryPath();
-    return next ? preparer_.status(*next) : ArchivePreparer::Status::None;
+    return opener_->nextEntryPreparation(entryIndex_);
 }
 
 void VideoPlayer::resume()
 {
     if (state_ == Closed)
         return;
+    OperationScope operation(*this);
     state_ = Playing;
     listener_.refreshPlaybackDisplay();
     playFrom(currentFrame_);
@@ -217,6 +182,7 @@ void VideoPlayer::resume()
 
 void VideoPlayer::pause()
 {
+    OperationScope operation(*this);
     if (state_ != Closed) {
         state_ = Paused;
         listener_.refreshPlaybackDisplay();
@@ -229,6 +195,7 @@ void VideoPlayer::pause()
 
 void VideoPlayer::stop()
 {
+    OperationScope operation(*this);
     if (state_ != Closed) {
         state_ = Stopped;
         listener_.refreshPlaybackDisplay();
@@ -243,6 +210,7 @@ void VideoPlayer::seek(int frame)
 {
     if (state_ == Closed)
         return;
+    OperationScope operation(*this);
     if (state_ == Playing || state_ == Paused)
         stop();
     moveTo(frame);
@@ -252,6 +220,7 @@ void VideoPlayer::showFrame(int frame)
 {
     if (state_ == Closed)
         return;
+    OperationScope operation(*this);
     if (state_ == Playing)
         pause();
     moveTo(frame);
@@ -264,16 +233,14 @@ void VideoPlayer::moveTo(int frame)
     if (target == currentFrame_)
         return;
     currentFrame_ = target;
-    try {
-        requestFrame();
+    if (requestFrame())
         onTick();
-    } catch (const DataMissingException&) {
-    }
 }
 
 void VideoPlayer::close()
 {
-    preparer_.discard();
+    OperationScope operation(*this);
+    opener_->discardPreparation();
     loader_->disarmTick();
     loader_->discardPending();
     sound_->close();
@@ -290,57 +257,57 @@ void VideoPlayer::close()
 
 bool VideoPlayer::openEntry(int index)
 {
-    const std::optional<QString> path = entryPath(index);
-    if (!path)
-        return false;
-    // A prepared recording opens without a pause: the last picture stays
-    // until the first one of the new recording is decoded.
-    std::unique_ptr<PreparedRecording> prepared = preparer_.take(*path);
-    Picture lastPicture = prepared ? std::move(picture_) : Picture{};
-    dataFilePath_ = *path;
+    OperationScope operation(*this);
+    return opener_->openEntry(index);
+}
+
+bool VideoPlayer::openFirstReadable(int start, bool previous)
+{
+    OperationScope operation(*this);
+    return opener_->openFirstReadable(start, previous);
+}
+
+VideoPlayer::Step VideoPlayer::stepFile(bool previous)
+{
+    OperationScope operation(*this);
+    return opener_->stepFile(previous);
+}
+
+VideoPlayer::Step VideoPlayer::gotoAdjacentDate(bool previous)
+{
+    OperationScope operation(*this);
+    return opener_->gotoAdjacentDate(previous);
+}
+
+void VideoPlayer::beginEntry(const QString& path, int index, bool keepPicture)
+{
+    Picture lastPicture = keepPicture ? std::move(picture_) : Picture{};
+    dataFilePath_ = path;
     close();
+    pendingWarnings_.clear(); // about the file before
     picture_ = std::move(lastPicture);
-    if (!prepared)
+    if (!keepPicture)
         listener_.pictureChanged();
     listener_.refreshPlaybackDisplay();
     frameReceived_ = false;
-    msPerFrame_ = RecordingFormat::kSlotPeriodMs;
     tickIntervalMs_ = kTickIntervalMs;
-    folder_ = folderOf(*path).listPath;
-    if (!prepared)
-        showLoadingProgress(10);
+    folder_ = folderOf(path).listPath;
+    if (!keepPicture)
+        listener_.showLoadingProgress(10);
     listener_.recordingDisplaysChanged();
     entryIndex_ = index;
+}
 
-    try {
-        if (prepared) {
-            loader_->adoptRecording(*prepared->archive);
-            for (const QString& warning : prepared->warnings)
-                listener_.showWarning(warning);
-        } else {
-            LoadingScope loading(*this);
-            loader_->openRecording(*path, *this);
-        }
-    } catch (const VideoArchiveException&) {
-        picture_ = {};
-        listener_.pictureChanged();
-        return false;
-    } catch (const Exception& e) {
-        picture_ = {};
-        listener_.pictureChanged();
-        rethrowAsBase(e);
-    }
-
+void VideoPlayer::startRecording(bool freshlyRead, QStringList warnings)
+{
+    folderMissingPending_ = false; // a recording opened since: the vanished folder is old news
     info_ = loader_->createVideoInfo();
     info_->buildEventFrames();
-    if (!prepared)
+    if (freshlyRead)
         listener_.pictureChanged();
     listener_.recordingDisplaysChanged();
-    try {
-        requestFrame();
-    } catch (const DataMissingException&) {
-        return true;
-    }
+    if (!requestFrame())
+        return;
     try {
         sound_->open(loader_->archive().soundFilePath());
     } catch (...) {
@@ -348,72 +315,27 @@ bool VideoPlayer::openEntry(int index)
     }
     state_ = Stopped;
     listener_.refreshPlaybackDisplay();
-    return true;
-}
-
-bool VideoPlayer::openFirstReadable(int start, bool previous)
-{
-    for (const int i : navigator_.entriesFrom(start, previous))
-        if (openEntry(i))
-            return true;
-    return false;
-}
-
-// Tries each entry in turn. When none opens, the recording that was being
-// watched is opened again and paused where it was, so a step onto damaged
-// files never loses the user's place.
-VideoPlayer::Step VideoPlayer::openFirstOf(const std::vector<int>& entries)
-{
-    const bool watching = info_ != nullptr;
-    const int watchedEntry = entryIndex_;
-    const int watchedFrame = currentFrame_;
-    for (const int i : entries)
-        if (openEntry(i))
-            return Step::Opened;
-    if (watching)
-        reopenWhereItWas(watchedEntry, watchedFrame);
-    return Step::Unreadable;
-}
-
-bool VideoPlayer::reopenWhereItWas(int entry, int frame)
-{
-    if (!openEntry(entry) || state_ == Closed)
-        return false;
-    currentFrame_ = clampFrame(frame);
-    try {
-        requestFrame();
-    } catch (const DataMissingException&) {
-        return false;
+    if (!warnings.isEmpty()) {
+        pendingWarnings_ = std::move(warnings);
+        postNotice();
     }
+}
+
+void VideoPlayer::dropPicture()
+{
+    picture_ = {};
+    listener_.pictureChanged();
+}
+
+void VideoPlayer::pauseAt(int frame)
+{
+    if (state_ == Closed)
+        return;
+    currentFrame_ = clampFrame(frame);
+    if (!requestFrame())
+        return;
     state_ = Paused;
     listener_.refreshPlaybackDisplay();
-    return true;
-}
-
-VideoPlayer::Step VideoPlayer::stepFile(bool previous)
-{
-    if (state_ == Playing)
-        pause();
-    const std::vector<int> entries = navigator_.fileStepEntries(entryIndex_, previous);
-    if (entries.empty())
-        return Step::NoTarget;
-    return openFirstOf(entries);
-}
-
-VideoPlayer::Step VideoPlayer::gotoAdjacentDate(bool previous)
-{
-    const std::int64_t time = navigator_.entryTime(entryIndex_);
-    if (state_ == Playing)
-        pause();
-    if (time == 0)
-        return Step::Stayed;
-    const std::vector<int> entries = navigator_.dateStepEntries(entryIndex_, previous);
-    if (entries.empty())
-        return Step::NoTarget;
-    const Step step = openFirstOf(entries);
-    if (step == Step::Opened)
-        afterStep();
-    return step;
 }
 
 void VideoPlayer::afterStep()
@@ -424,52 +346,53 @@ void VideoPlayer::afterStep()
         scheduleTick();
 }
 
-void VideoPlayer::showLoadingProgress(int percent)
+void VideoPlayer::postNotice()
 {
-    listener_.showLoadingProgress(percent);
+    QCoreApplication::postEvent(this, new QEvent(kNoticeEvent));
 }
 
-void VideoPlayer::pumpEvents()
+// The listener may call any operation from here: the player is inside none.
+// Each notice is taken before it is told, so a call back that makes the rest
+// moot (an open, a close) finds them gone.
+void VideoPlayer::deliverNotices()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (std::exchange(folderMissingPending_, false))
+        listener_.folderMissing();
+    for (const QString& warning : std::exchange(pendingWarnings_, {}))
+        listener_.showWarning(warning);
+    if (std::exchange(continuePending_, false))
+        listener_.endOfFileReached();
 }
 
-void VideoPlayer::showWarning(const QString& text)
-{
-    listener_.showWarning(text);
-}
-
-// Qt calls in here: no failure may unwind through its frames.
+// Qt calls in here: no failure may unwind through its frames, and none is
+// handled here either: it is posted to the guard like a worker's.
 bool VideoPlayer::event(QEvent* event)
 {
     const QEvent::Type type = event->type();
-    const bool own = type == LoaderEvent::Tick || type == LoaderEvent::FrameReady || type == SoundEvent::Finished ||
-                     type == kContinueEvent;
+    if (type == kNoticeEvent) {
+        if (depth_ > 0)
+            noticeDeferred_ = true;
+        else
+            deliverNotices();
+        return true;
+    }
+    const bool own = type == LoaderEvent::Tick || type == LoaderEvent::FrameReady || type == SoundEvent::Finished;
     if (!own)
         return QObject::event(event);
     try {
+        OperationScope operation(*this);
         handle(event);
     } catch (...) {
-        handleFatalError(std::current_exception());
+        postFatalError(std::current_exception());
     }
     return true;
 }
 
 void VideoPlayer::handle(QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (loading_ && type != kContinueEvent) {
-        auto held = std::make_unique<HeldEvent>();
-        held->type = type;
-        if (type == LoaderEvent::FrameReady) {
-            auto& frame = static_cast<FrameReadyEvent&>(*event);
-            held->generation = frame.generation;
-            held->index = frame.index;
-            held->image = std::move(frame.image);
-        }
-        heldBack_.push_back(std::move(held));
+    if (opener_->holdWhileLoading(*event))
         return;
-    }
+    const QEvent::Type type = event->type();
     if (type == LoaderEvent::Tick) {
         if (frameReceived_)
             onTick();
@@ -479,7 +402,5 @@ void VideoPlayer::handle(QEvent* event)
         onFrameReady(static_cast<FrameReadyEvent&>(*event));
     } else if (type == SoundEvent::Finished) {
         onSoundFinished();
-    } else if (type == kContinueEvent && std::exchange(continuePending_, false)) {
-        listener_.endOfFileReached();
     }
 }

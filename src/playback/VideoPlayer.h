@@ -4,17 +4,17 @@
 #include "imaging/Image.h"
 #include "loader/ArchivePreparer.h"
 #include "loader/ImageLoader.h"
+#include "playback/EntryOpener.h"
 #include "playback/IWaveOutDevice.h"
-#include "playback/Navigator.h"
 #include "playback/PlayerStates.h"
 #include "playback/ShownRecording.h"
 #include "playback/WaveAudioPlayer.h"
-#include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
 
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,23 +22,16 @@
 class IPlayerListener;
 class IVideoInfo;
 
-// The playback engine. It owns the catalogue of the open folder (through its
-// navigator), the loader (with the archive of the open recording), the
-// metadata, the sound player, the brightness table and the picture to show,
-// and it runs the state machine on the sound clock. It has no window: a view
-// paints currentImage(), and everything the program around it should know
-// goes up through IPlayerListener. Everything runs on the UI thread; the
-// loader's worker and the sound device only post events to it.
-class VideoPlayer : public QObject, public ILoadingProgress, public IShownRecording, public PlayerStates {
+// The playback engine: the clock and the state machine. It owns the loader
+// (with the archive of the open recording), the metadata, the sound player,
+// the brightness table and the picture to show, and its EntryOpener (the
+// catalogue, opening and stepping entries). It has no window: a view paints
+// currentImage(), and everything the program around it should know goes up
+// through IPlayerListener. Everything runs on the UI thread; the loader's
+// worker and the sound device only post events to it.
+class VideoPlayer : public QObject, public IShownRecording, public PlayerStates {
 public:
-    // What a step to another file or date came to.
-    enum class Step {
-        Opened,     // a file in that direction opened and is the recording now
-        NoTarget,   // nothing lies in that direction: the recording stays as it was
-        Unreadable, // nothing in that direction could be read: the recording
-                    // watched is open again where it was, paused
-        Stayed,     // a date step from a file without a date: nothing moved
-    };
+    using Step = EntryStep;
 
     explicit VideoPlayer(IPlayerListener& listener,
                          std::unique_ptr<IWaveOutDevice> soundDevice = createSystemWaveOutDevice());
@@ -46,15 +39,16 @@ public:
 
     // The catalogue: the folder of `path` (returns the index to open first
     // and sets the entry count), or `path` alone (entry count 0).
-    int loadCatalogue(const QString& path) { return navigator_.loadCatalogue(path); }
-    int setSingleFile(const QString& path) { return navigator_.setSingleFile(path); }
-    std::optional<QString> entryPath(int index) const { return navigator_.entryPath(index); }
+    int loadCatalogue(const QString& path) { return opener_->navigator().loadCatalogue(path); }
+    int setSingleFile(const QString& path) { return opener_->navigator().setSingleFile(path); }
+    std::optional<QString> entryPath(int index) const { return opener_->navigator().entryPath(index); }
 
     // Opens catalogue entry `index`: true when the recording is open (also
     // without sound), false when it cannot be read. Raises Exception for
     // other loading failures. The entry prepared while the previous one
     // played is taken over without reading it again (no loading display;
     // the last picture stays until the first of the new recording comes).
+    // Warnings found while reading it come to the listener after the open.
     bool openEntry(int index);
     // Opens `start`, or when it cannot be read the entries after it (before
     // it when `previous`), each once. False when none opened.
@@ -78,17 +72,16 @@ public:
     // The first file of the next or previous recording date (pauses first).
     Step gotoAdjacentDate(bool previous);
     bool hasAdjacentFile(bool previous) const;
-    bool hasAdjacentDate(bool previous) const { return navigator_.hasAnotherDate(entryIndex_, previous); }
+    bool hasAdjacentDate(bool previous) const { return opener_->navigator().hasAnotherDate(entryIndex_, previous); }
 
-    // ILoadingProgress, used while the reader indexes a file.
-    void showLoadingProgress(int percent) override;
-    void pumpEvents() override;
-    void showWarning(const QString& text) override;
+    // True while the player runs one of its operations, a tick or an event
+    // of its own: the listener's notices never arrive then.
+    bool insideOperation() const { return depth_ > 0; }
 
     State state() const { return state_; }
     int currentFrame() const override { return currentFrame_; }
     int entryIndex() const { return entryIndex_; }
-    int entryCount() const { return navigator_.entryCount(); }
+    int entryCount() const { return opener_->navigator().entryCount(); }
     const IVideoInfo* info() const override { return info_.get(); }
     const QString& dataFilePath() const { return dataFilePath_; }
     GammaCorrection& gamma() { return gamma_; }
@@ -115,34 +108,48 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    struct HeldEvent;
-    class LoadingScope;
+    friend class EntryOpener; // opens entries through the steps below
+    class OperationScope;
+
+    // The steps of an open, for the EntryOpener: the previous recording goes
+    // (its last picture stays with `keepPicture`), then the opened one comes
+    // in Stopped with its first picture asked for, or the picture goes when
+    // nothing opened. `warnings` are reported once the open has returned.
+    void beginEntry(const QString& path, int index, bool keepPicture);
+    void startRecording(bool freshlyRead, QStringList warnings);
+    void dropPicture();
+    // After opening the recording watched before a failed step: paused at `frame`.
+    void pauseAt(int frame);
+    void afterStep();
 
     void handle(QEvent* event);
-    void requestFrame();
+    // False when the folder has vanished: the player has closed and reports
+    // it from an event of its own.
+    bool requestFrame();
     void scheduleTick();
     void moveTo(int frame);
     void onTick();
     void onFrameReady(class FrameReadyEvent& event);
     void onSoundFinished();
     void reachEnd();
-    void afterStep();
-    Step openFirstOf(const std::vector<int>& entries);
-    bool reopenWhereItWas(int entry, int frame);
-    void prepareNextEntry();
-    std::optional<QString> nextEntryPath() const;
+    // Notices (the end of a file, a vanished folder, warnings) go up from
+    // an event of their own, once the player is inside nothing.
+    void postNotice();
+    void deliverNotices();
 
     IPlayerListener& listener_;
-    Navigator navigator_;
 
     // UI thread only.
     State state_ = Closed;
     int currentFrame_ = 0;
     int tickIntervalMs_ = 100;
-    double msPerFrame_ = RecordingFormat::kSlotPeriodMs;
     bool endReached_ = false;
     bool frameReceived_ = false;
-    bool continuePending_ = false; // the end of a file was reached; its event is on its way
+    bool continuePending_ = false;      // the end of a file was reached; its notice is on its way
+    bool folderMissingPending_ = false; // the open folder vanished; its notice is on its way
+    QStringList pendingWarnings_;       // found opening the recording; their notice is on its way
+    bool noticeDeferred_ = false;       // a notice came while inside an operation
+    int depth_ = 0;                     // operations, ticks and events running (OperationScope)
     int entryIndex_ = 0;
     std::unique_ptr<IVideoInfo> info_;
     QString folder_;
@@ -157,11 +164,8 @@ private:
     Picture picture_;
     int shownFrame_ = -1;
     GammaCorrection gamma_;
-    bool loading_ = false;
-    std::vector<std::unique_ptr<HeldEvent>> heldBack_; // own events that arrived while loading
 
-    // While a file plays, the one that follows it is indexed here.
-    ArchivePreparer preparer_;
     std::unique_ptr<WaveAudioPlayer> sound_;
+    std::unique_ptr<EntryOpener> opener_;
     std::unique_ptr<ImageLoader> loader_; // last: its worker posts to this object
 };

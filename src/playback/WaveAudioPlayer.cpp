@@ -3,6 +3,7 @@
 #include "errors/Exception.h"
 #include "loader/MonotonicClock.h"
 #include "playback/SoundEvents.h"
+#include "recording/RecordingFormat.h"
 #include "text/TextTable.h"
 
 #include <QCoreApplication>
@@ -132,16 +133,16 @@ int WaveAudioPlayer::clampIndex(std::int64_t index) const
     return int(std::min<std::int64_t>(index, dataLength() - 1));
 }
 
+// The sound is one byte a sample at the recorder's rate (WaveReader accepts
+// nothing else), so bytes count as samples.
 int WaveAudioPlayer::msToByteIndex(int ms) const
 {
-    const unsigned bytesPerSecond = unsigned(format_.blockAlign) * format_.samplesPerSecond;
-    return clampIndex(std::int64_t(std::trunc(double(bytesPerSecond) * ms / 1000.0)));
+    return clampIndex(RecordingFormat::soundSampleAtMs(ms));
 }
 
 int WaveAudioPlayer::byteIndexToMs(std::int64_t index) const
 {
-    const int blocks = clampIndex(index) / format_.blockAlign;
-    return int(std::trunc(blocks * 1000.0 / double(format_.samplesPerSecond)));
+    return int(RecordingFormat::soundMsAtSample(clampIndex(index)));
 }
 
 void WaveAudioPlayer::requireOpen() const

@@ -21,7 +21,10 @@ constexpr std::uint32_t kMaxPictureSize = kFirstBlockBody + (kMaxBlocks - 1) * k
 constexpr int kMaxSlots = 30000;
 constexpr int kMaxPictures = 30000;
 constexpr int kMaxSoundRecords = 30000;
-constexpr double kSlotPeriodMs = 1000.0 / 28.0; // 35.714285714285715
+// The picture grid: slot i starts i / 28 s after the first picture.
+constexpr int kSlotsPerSecond = 28;
+constexpr double kSlotPeriodMs = 1000.0 / kSlotsPerSecond;
+static_assert(kSlotPeriodMs > 35.7142857142 && kSlotPeriodMs < 35.7142857143);
 constexpr int kSoundRate = 13183;
 constexpr int kSoundLeadMs = 38;
 constexpr std::int64_t kCounterWrapWindowMs = 3'600'000;
@@ -35,6 +38,26 @@ constexpr int kWavHeaderSize = 44;
 constexpr std::int64_t kMaxSoundBytes =
     static_cast<std::int64_t>(kMaxSlots * kSlotPeriodMs * kSoundRate / 1000.0);
 static_assert(kMaxSoundBytes == 14'124'642);
+
+// Slots and sound meet in whole milliseconds: a slot starts at its whole
+// millisecond, and the sound there at the whole sample of that millisecond.
+// The player, the sound player and the clip export all count this way, so a
+// clip starts its sound where the viewer does.
+constexpr int slotStartMs(int slot) { return static_cast<int>(slot * kSlotPeriodMs); }
+// The slot playing at `ms` (milliseconds from the first slot, not negative).
+constexpr int slotAtMs(double ms) { return static_cast<int>(ms / kSlotPeriodMs); }
+constexpr std::int64_t soundSampleAtMs(std::int64_t ms)
+{
+    return static_cast<std::int64_t>(static_cast<double>(kSoundRate) * static_cast<double>(ms) / 1000.0);
+}
+constexpr std::int64_t soundMsAtSample(std::int64_t sample)
+{
+    return static_cast<std::int64_t>(static_cast<double>(sample) * 1000.0 / kSoundRate);
+}
+constexpr std::int64_t soundSampleAtSlot(int slot) { return soundSampleAtMs(slotStartMs(slot)); }
+static_assert(slotStartMs(1) == 35 && slotStartMs(28) == 1000 && soundSampleAtSlot(28) == kSoundRate);
+static_assert(slotAtMs(999) == 27 && slotAtMs(1000) == 28);
+static_assert(soundMsAtSample(kSoundRate) == 1000 && soundSampleAtSlot(3) == 1410);
 constexpr double kGPerUnit = 0.00024414;
 constexpr double kMaxGMagnitude = 2.0;
 constexpr int kMaxSpeed = 180;

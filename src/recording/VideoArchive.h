@@ -3,6 +3,7 @@
 #include "imaging/Image.h"
 #include "imaging/ShownPicture.h"
 #include "recording/FrameRecord.h"
+#include "recording/SlotGrid.h"
 
 #include <QString>
 #include <array>
@@ -12,10 +13,13 @@
 
 class ILoadingProgress;
 class WaveWriter;
+struct WalkedRecords;
 
 // One recording data file, indexed: up to 30000 slots on a grid of 28 per
 // second, each pointing to a picture's description, plus the recording's
-// sound written to a temporary WAV file.
+// sound written to a temporary WAV file. Opening walks the records
+// (walkRecords), rebuilds the sound (SoundTrackBuilder) and lays the
+// pictures on the grid (SlotGrid).
 //
 // open and close run on the UI thread, readFrame on the loader's worker; the
 // loader's lock keeps them apart.
@@ -49,9 +53,15 @@ public:
     bool isOpen() const { return dataFile_ >= 0; }
     int slotCount() const { return slotCount_; }
     const FrameRecord* slotAt(int index) const;
+    // The start of the recording: the date-time in the file header, when the
+    // recorder began the file (0 when it names no real date-time). It is what
+    // dates the file in the catalogue and a clip's "recordingStart".
     std::int64_t startTime() const { return startTime_; }
     std::int64_t startCounter() const { return startCounter_; }
     std::uint32_t recordingId() const { return recordingId_; }
+    // When the first and the last picture on the grid were taken (their own
+    // date-times; 0 without any): what the pictures show, which may lie a
+    // little after startTime() or differ from it on a damaged file.
     std::int64_t firstFrameTime() const { return firstFrameTime_; }
     std::int64_t lastFrameTime() const { return lastFrameTime_; }
     // A path that opens the temporary WAV while the archive is open (it has
@@ -59,9 +69,7 @@ public:
     const QString& soundFilePath() const { return soundFilePath_; }
 
 private:
-    class Reader;
-    friend class Reader;
-
+    void layOut(WalkedRecords& walked, WaveWriter* sound, ILoadingProgress& progress);
     bool createSoundFile(WaveWriter& writer);
     void closeSoundFile();
 
@@ -74,6 +82,5 @@ private:
     std::int64_t lastFrameTime_ = 0;
     int soundFile_ = -1;
     QString soundFilePath_;
-    // Slots that share a picture hold equal copies, so each owns its record.
-    std::array<std::unique_ptr<FrameRecord>, 30000> slots_;
+    SlotGrid::Slots slots_;
 };

@@ -28,8 +28,10 @@ public:
     // player rounds requests down to even numbers for a format with 2).
     virtual std::int32_t framesPerRequest() const = 0;
     virtual bool isInformationMissing() const = 0;
+    // The first and last pictures' own date-times (VideoArchive::firstFrameTime).
     virtual std::int64_t firstFrameTime() const = 0;
     virtual std::int64_t lastFrameTime() const = 0;
+    // The start of the recording: its file header's date-time (VideoArchive::startTime).
     virtual std::int64_t startTime() const = 0;
     // The first slot at or after `from` (a negative start counts from 0) that
     // carries the event mark, or -1.

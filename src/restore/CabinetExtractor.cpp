@@ -1,55 +1,22 @@
 #include "restore/CabinetExtractor.h"
 
-#include "device/CardFile.h"
-#include "device/CardFileAttributes.h"
 #include "errors/Exception.h"
 #include "restore/CabinetError.h"
 #include "restore/CabinetNames.h"
-#include "device/PosixFile.h"
+#include "restore/CardTransaction.h"
+#include "restore/RestoreFailure.h"
 #include "text/TextTable.h"
 
 #include <QDateTime>
-#include <QFile>
+#include <QSet>
 
 #include <mspack.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-QByteArray nativePath(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-// The files one extraction has created; unless kept, they are removed
-// again when it ends.
-class ExtractionRun {
-public:
-    ExtractionRun() = default;
-    ExtractionRun(const ExtractionRun&) = delete;
-    ExtractionRun& operator=(const ExtractionRun&) = delete;
-    ~ExtractionRun()
-    {
-        if (kept_)
-            return;
-        for (const QString& path : created_)
-            removeCardFile(path);
-    }
-
-    void created(const QString& path) { created_.push_back(path); }
-    void keep() { kept_ = true; }
-
-private:
-    std::vector<QString> created_;
-    bool kept_ = false;
-};
 
 // The library reaches files only through this table. A "file name" it is
 // handed is one of our own descriptions, passed back to open unchanged: the
@@ -59,20 +26,19 @@ struct MemoryCabinet {
 };
 
 struct Target {
-    QString path;
+    StagedFile* file;
 };
 
 struct System : mspack_system {
     const MemoryCabinet* cabinet = nullptr;
-    ExtractionRun* run = nullptr;
-    bool targetFailed = false; // a target could not be made, written or closed
+    bool targetFailed = false; // a target could not be written
 };
 
 struct Handle : mspack_file {
     System* system = nullptr;
     std::span<const std::uint8_t> bytes; // the cabinet, when reading
     std::size_t position = 0;
-    int fd = -1;                         // the target, when writing
+    StagedFile* target = nullptr;        // when writing
 };
 
 System& systemOf(mspack_system* self)
@@ -83,22 +49,6 @@ System& systemOf(mspack_system* self)
 Handle& handleOf(mspack_file* file)
 {
     return *static_cast<Handle*>(file);
-}
-
-// Replaces whatever is at the target with a new, empty file of our own.
-int createTarget(System& system, const QString& path)
-{
-    const QByteArray native = nativePath(path);
-    struct stat existing {};
-    if (::lstat(native.constData(), &existing) == 0) {
-        cardFileAttributes().clear(path);
-        if (::unlink(native.constData()) != 0)
-            return -1;
-    }
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0)
-        system.run->created(path);
-    return fd;
 }
 
 mspack_file* openFile(mspack_system* self, const char* name, int mode)
@@ -114,30 +64,20 @@ mspack_file* openFile(mspack_system* self, const char* name, int mode)
     }
     if (mode != MSPACK_SYS_OPEN_WRITE)
         return nullptr;
-    handle->fd = createTarget(system, reinterpret_cast<const Target*>(name)->path);
-    if (handle->fd < 0) {
-        system.targetFailed = true;
-        return nullptr;
-    }
+    handle->target = reinterpret_cast<const Target*>(name)->file;
     return handle.release();
 }
 
+// The staged file stays open: it is finished once its size is checked.
 void closeFile(mspack_file* file)
 {
-    std::unique_ptr<Handle> handle(&handleOf(file));
-    if (handle->fd < 0)
-        return;
-    // Onto the card now, so that a write the system kept back cannot fail
-    // unseen after the restore has reported success.
-    const bool synced = ::fsync(handle->fd) == 0;
-    if (::close(handle->fd) != 0 || !synced)
-        handle->system->targetFailed = true;
+    delete &handleOf(file);
 }
 
 int readFile(mspack_file* file, void* buffer, int bytes)
 {
     Handle& handle = handleOf(file);
-    if (handle.fd >= 0 || bytes < 0)
+    if (handle.target || bytes < 0)
         return -1;
     const std::size_t count = std::min(static_cast<std::size_t>(bytes), handle.bytes.size() - handle.position);
     std::memcpy(buffer, handle.bytes.data() + handle.position, count);
@@ -148,9 +88,9 @@ int readFile(mspack_file* file, void* buffer, int bytes)
 int writeFile(mspack_file* file, void* buffer, int bytes)
 {
     Handle& handle = handleOf(file);
-    if (handle.fd < 0 || bytes < 0)
+    if (!handle.target || bytes < 0)
         return -1;
-    if (!writeAll(handle.fd, static_cast<const char*>(buffer), static_cast<std::size_t>(bytes))) {
+    if (!handle.target->write(static_cast<const char*>(buffer), static_cast<std::size_t>(bytes))) {
         handle.system->targetFailed = true;
         return -1;
     }
@@ -160,7 +100,7 @@ int writeFile(mspack_file* file, void* buffer, int bytes)
 int seekFile(mspack_file* file, off_t offset, int mode)
 {
     Handle& handle = handleOf(file);
-    if (handle.fd >= 0)
+    if (handle.target)
         return -1;
     const off_t size = static_cast<off_t>(handle.bytes.size());
     off_t base = 0;
@@ -179,7 +119,7 @@ int seekFile(mspack_file* file, off_t offset, int mode)
 off_t tellFile(mspack_file* file)
 {
     Handle& handle = handleOf(file);
-    return handle.fd >= 0 ? -1 : static_cast<off_t>(handle.position);
+    return handle.target ? -1 : static_cast<off_t>(handle.position);
 }
 
 void ignoreMessage(mspack_file*, const char*, ...) {}
@@ -242,27 +182,13 @@ bool knownCompression(const mscabd_folder* folder)
 }
 
 // The stored date and time, read as local time; nothing when not a valid one.
-std::optional<std::int64_t> storedTime(const mscabd_file& file)
+std::optional<timespec> storedTime(const mscabd_file& file)
 {
     const QDate date(file.date_y, file.date_m, file.date_d);
     const QTime time(file.time_h, file.time_m, file.time_s);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time, Qt::LocalTime).toSecsSinceEpoch();
-}
-
-// The modification time set, the access time left as it is.
-void setModificationTime(const QString& path, std::int64_t seconds)
-{
-    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
-    ::utimensat(AT_FDCWD, nativePath(path).constData(), times, AT_SYMLINK_NOFOLLOW);
-}
-
-bool hasSize(const QString& path, unsigned int expected)
-{
-    struct stat written {};
-    return ::lstat(nativePath(path).constData(), &written) == 0 && S_ISREG(written.st_mode) &&
-           written.st_size == static_cast<off_t>(expected);
+    return timespec{static_cast<time_t>(QDateTime(date, time, Qt::LocalTime).toSecsSinceEpoch()), 0};
 }
 
 struct DecompressorDeleter {
@@ -274,17 +200,51 @@ struct CabinetCloser {
     void operator()(mscabd_cabinet* cabinet) const { decompressor->close(decompressor, cabinet); }
 };
 
-struct Extracted {
-    QString path;
-    const mscabd_file* entry;
+struct PlannedFile {
+    mscabd_file* entry;
+    QString relativePath;
 };
+
+[[noreturn]] void refuse(const mscabd_file& file, std::uint16_t reason)
+{
+    throw restoreFailure(cabinetErrorText(CabinetError::TargetFile),
+                         cabinetNameForDisplay(file.filename, (file.attribs & MSCAB_ATTRIB_UTF_NAME) != 0),
+                         resourceText(reason));
+}
+
+// The whole table, checked before anything is written: every name a path
+// inside the card, no file named twice (as FAT compares names, without
+// regard to case) nor named as another's folder, every compression known.
+std::vector<PlannedFile> checkedTable(const mscabd_cabinet& cabinet)
+{
+    std::vector<PlannedFile> planned;
+    QSet<QString> files, folders;
+    for (mscabd_file* file = cabinet.files; file; file = file->next) {
+        if (!knownCompression(file->folder))
+            fail(CabinetError::BadCompressionType);
+        const std::optional<QString> relative =
+            cabinetNameToRelativePath(file->filename, (file->attribs & MSCAB_ATTRIB_UTF_NAME) != 0);
+        if (!relative)
+            refuse(*file, TextId::RestoreNameRefused);
+        const QString key = relative->toCaseFolded();
+        if (files.contains(key) || folders.contains(key))
+            refuse(*file, TextId::RestoreNameRepeated);
+        for (qsizetype slash = key.indexOf(QChar('/')); slash >= 0; slash = key.indexOf(QChar('/'), slash + 1)) {
+            if (files.contains(key.left(slash)))
+                refuse(*file, TextId::RestoreNameRepeated);
+            folders.insert(key.left(slash));
+        }
+        files.insert(key);
+        planned.push_back({file, *relative});
+    }
+    return planned;
+}
 
 } // namespace
 
-std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const QString& folder)
+std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, CardTransaction& card)
 {
     const MemoryCabinet source{cabinet};
-    ExtractionRun run;
     System system;
     system.open = openFile;
     system.close = closeFile;
@@ -298,7 +258,6 @@ std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const
     system.copy = copyBytes;
     system.null_ptr = nullptr;
     system.cabinet = &source;
-    system.run = &run;
 
     int selfTest = MSPACK_ERR_OK;
     MSPACK_SYS_SELFTEST(selfTest);
@@ -314,31 +273,20 @@ std::vector<QString> extractCabinet(std::span<const std::uint8_t> cabinet, const
     if (!cab)
         fail(cabinetErrorOf(d->last_error(d), system));
 
-    std::vector<Extracted> extracted;
-    for (mscabd_file* file = cab->files; file; file = file->next) {
-        if (!knownCompression(file->folder))
-            fail(CabinetError::BadCompressionType);
-        const std::optional<QString> relative =
-            cabinetNameToRelativePath(file->filename, (file->attribs & MSCAB_ATTRIB_UTF_NAME) != 0);
-        if (!relative)
-            fail(CabinetError::TargetFile);
-        const Target target{folder + QChar('/') + *relative};
-        const int error = d->extract(d, file, reinterpret_cast<const char*>(&target));
-        if (error != MSPACK_ERR_OK || system.targetFailed)
-            fail(cabinetErrorOf(error, system));
-        extracted.push_back({target.path, file});
+    std::vector<QString> staged;
+    for (const PlannedFile& planned : checkedTable(*cab)) {
+        StagedFile& file = card.stage(planned.relativePath, cabinetErrorText(CabinetError::TargetFile), true);
+        const Target target{&file};
+        const int error = d->extract(d, planned.entry, reinterpret_cast<const char*>(&target));
+        if (system.targetFailed)
+            file.failWrite();
+        card.throwIfInterrupted();
+        if (error != MSPACK_ERR_OK)
+            throw restoreFailure(cabinetErrorText(cabinetErrorOf(error, system)), file.path());
+        if (file.size() != static_cast<long long>(planned.entry->length))
+            throw restoreFailure(resourceText(TextId::SomeFilesFailedToExtract), file.path());
+        file.finish(storedTime(*planned.entry), std::nullopt);
+        staged.push_back(file.path());
     }
-
-    for (const Extracted& file : extracted)
-        if (!hasSize(file.path, file.entry->length))
-            throw IOException(resourceText(TextId::SomeFilesFailedToExtract));
-    std::vector<QString> written;
-    for (const Extracted& file : extracted) {
-        if (const std::optional<std::int64_t> time = storedTime(*file.entry))
-            setModificationTime(file.path, *time);
-        cardFileAttributes().protect(file.path);
-        written.push_back(file.path);
-    }
-    run.keep();
-    return written;
+    return staged;
 }

@@ -40,3 +40,10 @@ std::optional<QString> cabinetNameToRelativePath(std::string_view storedName, bo
             return std::nullopt;
     return path;
 }
+
+QString cabinetNameForDisplay(std::string_view storedName, bool utf8)
+{
+    if (const std::optional<QString> name = decode(storedName, utf8))
+        return *name;
+    return QString::fromLatin1(storedName.data(), static_cast<qsizetype>(storedName.size()));
+}

@@ -13,3 +13,7 @@
 // one with a drive letter or a colon, an empty part, "." or ".." parts, or
 // bytes that do not decode give no path.
 std::optional<QString> cabinetNameToRelativePath(std::string_view storedName, bool utf8);
+
+// A stored name as a message shows it, also one that is refused: decoded as
+// above where it can be, byte for byte as Latin-1 where it cannot.
+QString cabinetNameForDisplay(std::string_view storedName, bool utf8);

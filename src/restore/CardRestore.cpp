@@ -4,13 +4,14 @@
 #include "errors/Exception.h"
 #include "restore/CabinetError.h"
 #include "restore/CabinetExtractor.h"
+#include "restore/CardTransaction.h"
 #include "restore/RecorderFiles.h"
 
 #include <QFile>
 
 namespace {
 
-void extractArchiveFile(const QString& cardFolder, const QString& archivePath)
+void extractArchiveFile(CardTransaction& card, const QString& archivePath)
 {
     QFile archive(archivePath);
     if (!archive.open(QIODevice::ReadOnly))
@@ -19,7 +20,7 @@ void extractArchiveFile(const QString& cardFolder, const QString& archivePath)
     if (archive.error() != QFileDevice::NoError)
         throw IOException(cabinetErrorText(CabinetError::CorruptCabinet));
     extractCabinet({reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())},
-                   cardFolder);
+                   card);
 }
 
 } // namespace
@@ -35,11 +36,13 @@ QStringList restoreCardFiles(const CardRestoreRequest& request)
         }
     }
     try {
+        CardTransaction card(request.cardFolder);
         if (request.archivePath)
-            extractArchiveFile(request.cardFolder, *request.archivePath);
+            extractArchiveFile(card, *request.archivePath);
         else
-            extractRecorderFiles(request.cardFolder);
-        copyViewerToCard(request.cardFolder, request.programPath);
+            extractRecorderFiles(card);
+        copyViewerToCard(card, request.programPath);
+        card.commit();
     } catch (const Exception& e) {
         failures << e.message();
     }

@@ -15,8 +15,10 @@ struct CardRestoreRequest {
     QString programPath;
 };
 
-// Writes the standard settings when asked, unpacks the recorder's files and,
-// when they are all there, copies the viewer. A failing step does not stop
-// the next one (only the copy needs the files). Returns the failures' texts;
-// none means the card was restored.
+// Writes the standard settings when asked, then, as one transaction, unpacks
+// the recorder's files and copies the viewer: the card gets all of them or,
+// on any failure or a termination signal, keeps the files it had. A failed
+// settings write does not stop the rest. Returns the failures' texts (each
+// naming the file and the reason where there is one); none means the card
+// was restored.
 QStringList restoreCardFiles(const CardRestoreRequest& request);

@@ -1,10 +1,11 @@
 #include "restore/RecorderFiles.h"
 
-#include "device/CardFileAttributes.h"
+#include "device/PosixFile.h"
 #include "errors/Exception.h"
 #include "imaging/ResourceImages.h"
 #include "restore/CabinetExtractor.h"
-#include "device/PosixFile.h"
+#include "restore/CardTransaction.h"
+#include "restore/RestoreFailure.h"
 #include "text/TextTable.h"
 
 #include <QFile>
@@ -18,34 +19,6 @@ namespace {
 
 constexpr int kArchiveResource = 309;
 
-// Copies the whole of `from` to `to`, with its permissions and modification
-// time; true when every byte arrived on the medium and the file was closed
-// cleanly.
-bool copyContents(int from, const struct stat& source, FileDescriptor& to)
-{
-    char buffer[64 * 1024];
-    off_t copied = 0;
-    for (;;) {
-        const ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        if (!writeAll(to.get(), buffer, static_cast<std::size_t>(got)))
-            return false;
-        copied += got;
-    }
-    struct stat written {};
-    if (copied != source.st_size || ::fstat(to.get(), &written) != 0 || written.st_size != source.st_size)
-        return false;
-    const timespec times[2] = {source.st_atim, source.st_mtim};
-    ::fchmod(to.get(), source.st_mode & 0777);
-    ::futimens(to.get(), times);
-    return ::fsync(to.get()) == 0 && to.close();
-}
-
 } // namespace
 
 QString viewerNameOnCard()
@@ -53,7 +26,7 @@ QString viewerNameOnCard()
     return resourceText(TextId::CardProgramName);
 }
 
-std::vector<QString> extractRecorderFiles(const QString& cardFolder)
+std::vector<QString> extractRecorderFiles(CardTransaction& card)
 {
     ResourceBytes archive{};
     try {
@@ -61,38 +34,35 @@ std::vector<QString> extractRecorderFiles(const QString& cardFolder)
     } catch (const Exception&) {
         throw IOException(resourceText(TextId::DeviceProgramNotBundled));
     }
-    return extractCabinet({archive.data, archive.size}, cardFolder);
+    return extractCabinet({archive.data, archive.size}, card);
 }
 
-void copyViewerToCard(const QString& cardFolder, const QString& programPath)
+void copyViewerToCard(CardTransaction& card, const QString& programPath)
 {
-    const IOException failed(resourceText(TextId::SomeFilesNotExtracted));
-    const QString target = cardFolder + QChar('/') + viewerNameOnCard();
-    const QByteArray targetPath = QFile::encodeName(target);
-
+    const QString failed = resourceText(TextId::ViewerNotCopied);
     FileDescriptor source(::open(QFile::encodeName(programPath).constData(), O_RDONLY | O_CLOEXEC));
     struct stat sourceInfo {};
     if (source.get() < 0 || ::fstat(source.get(), &sourceInfo) != 0)
-        throw failed;
+        throw restoreFailure(failed, programPath, errno);
     // The same file, however it is spelt: the viewer runs from the card.
-    struct stat targetInfo {};
-    const bool targetExists = ::lstat(targetPath.constData(), &targetInfo) == 0;
-    if (targetExists && targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
+    if (card.holds(viewerNameOnCard(), sourceInfo.st_dev, sourceInfo.st_ino))
         return;
 
-    // The copy is made beside the target and takes its place only when whole.
-    QByteArray temporary = QFile::encodeName(cardFolder + QStringLiteral("/.kvr-copy-XXXXXX"));
-    FileDescriptor copy(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (copy.get() < 0)
-        throw failed;
-    bool done = copyContents(source.get(), sourceInfo, copy);
-    if (done) {
-        if (targetExists)
-            cardFileAttributes().clear(target);
-        done = ::rename(temporary.constData(), targetPath.constData()) == 0;
+    StagedFile& copy = card.stage(viewerNameOnCard(), failed, false);
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(source.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw restoreFailure(failed, programPath, errno);
+        if (got == 0)
+            break;
+        if (!copy.write(buffer, static_cast<std::size_t>(got)))
+            copy.failWrite();
     }
-    if (!done) {
-        ::unlink(temporary.constData());
-        throw failed;
-    }
+    // A program replaced while it was read is not copied half old, half new.
+    if (copy.size() != sourceInfo.st_size)
+        throw restoreFailure(failed, programPath);
+    copy.finish(sourceInfo.st_mtim, sourceInfo.st_mode & 0777);
 }

@@ -8,8 +8,11 @@
 
 #include <QTimer>
 
+// What start-up settles before the main window: the data version from the
+// text table, and (quietly, on any system that names itself) the system.
 TEST(StartUp, DataVersionFollowsStrtolRules)
 {
+    EXPECT_EQ(checkOperatingSystem(), SystemCheck::Supported) << "start-up would warn here";
     struct Case {
         const char16_t* text;
         std::optional<std::pair<int, int>> version;
@@ -27,11 +30,6 @@ TEST(StartUp, DataVersionFollowsStrtolRules)
             EXPECT_EQ(v->minor, c.version->second);
         }
     }
-}
-
-TEST(StartUp, OperatingSystemIsIdentified)
-{
-    EXPECT_EQ(checkOperatingSystem(), SystemCheck::Supported);
 }
 
 TEST(StartUp, FirstFatalErrorStopsFirstIsShownAndEndsTheLoopWithExitCodeOne)

@@ -2,7 +2,7 @@
 
 #include "imaging/ImageCodecs.h"
 #include "recording/ILoadingProgress.h"
-#include "recording/RecordingWriter.h"
+#include "support/GridRecording.h"
 #include "support/EventLoop.h"
 #include "support/RecordingFixtures.h"
 #include "support/TempDir.h"
@@ -21,21 +21,14 @@ namespace {
 
 using Status = ArchivePreparer::Status;
 
-// `frames` pictures with half a second of sound per 14 of them.
+// `frames` pictures of a few sizes, with their sound.
 void writeRecording(const QString& path, int frames)
 {
-    RecordingWriter writer({});
-    for (int i = 0; i < frames; ++i) {
-        RecordingWriter::PictureFields fields;
-        fields.counter = static_cast<std::uint32_t>(1000 + i * 36);
-        writer.addPicture(encodeJpeg(*Image::create(8 + i % 8, 8), 80), fields);
-    }
-    const int bytes = frames * 13183 / 28;
-    for (int at = 0; at < bytes; at += 4096) {
-        const std::vector<std::uint8_t> samples(static_cast<std::size_t>(std::min(4096, bytes - at)), 0x90);
-        writer.addSound(static_cast<std::uint32_t>(1000 + at * 1000.0 / 13183), samples);
-    }
-    writer.save(path);
+    fixture::GridRecording recording;
+    recording.pictures = frames;
+    recording.jpeg = [](int i) { return encodeJpeg(*Image::create(8 + i % 8, 8), 80); };
+    recording.sound = true;
+    recording.save(path);
 }
 
 bool settlesAs(const ArchivePreparer& preparer, const QString& path, Status status)

@@ -3,7 +3,7 @@
 #include "errors/Exception.h"
 #include "imaging/ImageCodecs.h"
 #include "recording/ILoadingProgress.h"
-#include "recording/RecordingWriter.h"
+#include "support/GridRecording.h"
 #include "recording/VideoInfo.h"
 #include "support/EventLoop.h"
 #include "support/TempDir.h"
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <malloc.h>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -55,16 +57,12 @@ void settle(int ms = 100)
 // picture tells which slot it came from.
 QString writeRecording(const TempDir& dir, int frames)
 {
-    RecordingWriter writer({});
-    for (int i = 0; i < frames; ++i) {
-        auto image = Image::create(8 + i, 8);
-        RecordingWriter::PictureFields fields;
-        fields.counter = static_cast<std::uint32_t>(1000 + i * 36);
-        fields.event = (i == 2);
-        writer.addPicture(encodeJpeg(*image, 80), fields);
-    }
+    fixture::GridRecording recording;
+    recording.pictures = frames;
+    recording.jpeg = [](int i) { return encodeJpeg(*Image::create(8 + i, 8), 80); };
+    recording.marked = {2};
     const QString path = dir.file("0001_001.DAT");
-    writer.save(path);
+    recording.save(path);
     return path;
 }
 
@@ -272,15 +270,35 @@ TEST_F(ImageLoaderTest, DiscardWithNoDecodeRunningDoesNotEatTheNextPicture)
     EXPECT_EQ(receiver.frames[0].index, 1);
 }
 
+// A picture posted to a receiver that goes before it is delivered goes with
+// its event: the memory it took is given back. (Under AddressSanitizer its
+// leak checker watches this instead; the allocator's figures are its own.)
 TEST_F(ImageLoaderTest, PicturesPostedToAGoneReceiverAreFreedWithTheirEvents)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the leak checker covers it";
+#endif
+    constexpr std::size_t kPictureBytes = std::size_t{1600} * 1200 * 4;
+    fixture::GridRecording recording;
+    recording.pictures = 1;
+    recording.jpeg = [](int) { return encodeJpeg(*Image::create(1600, 1200), 50); };
+    recording.save(dir.file("large.DAT"));
+    const auto inUse = [] {
+        const struct mallinfo2 m = ::mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+
     auto target = std::make_unique<Receiver>();
+    const std::size_t before = inUse();
     {
         ImageLoader loader(target.get());
-        loader.openRecording(writeRecording(dir, 3), silent);
+        loader.openRecording(dir.file("large.DAT"), silent);
         loader.requestPicture(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // posted, not yet delivered
+        QDeadlineTimer deadline(5000);
+        while (inUse() < before + kPictureBytes && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // decoded and posted, not delivered
+        ASSERT_GE(inUse(), before + kPictureBytes);
     }
-    target.reset(); // Qt drops the pending event, and the event owns its picture (checked under ASan)
-    SUCCEED();
+    target.reset(); // Qt drops the pending event, and the event owns its picture
+    EXPECT_LT(inUse(), before + kPictureBytes / 4);
 }

@@ -2,13 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(ReviewStepsTest, AMarkedRunIsOneEvent)
-{
-    EXPECT_EQ(ReviewSteps::eventStarts({}), std::vector<std::int32_t>{});
-    EXPECT_EQ(ReviewSteps::eventStarts({7}), std::vector<std::int32_t>{7});
-    EXPECT_EQ(ReviewSteps::eventStarts({0, 1, 2, 40, 90, 91}), (std::vector<std::int32_t>{0, 40, 90}));
-}
-
 TEST(ReviewStepsTest, AdjacentEventLooksStrictlyBeyondTheCurrentFrame)
 {
     const std::vector<std::int32_t> starts{10, 50, 90};

@@ -1,11 +1,16 @@
 #include "playback/VideoPlayer.h"
 
 #include "imaging/ImageCodecs.h"
+#include "errors/Exception.h"
+#include "errors/FatalError.h"
 #include "playback/FakeWaveOutDevice.h"
-#include "playback/IPlayerListener.h"
+#include "playback/ListenerSpy.h"
 #include "playback/SoundEvents.h"
 #include "recording/VideoInfo.h"
+#include "resources/ResourceIds.h"
 #include "support/EventLoop.h"
+#include "support/GridRecording.h"
+#include "text/TextTable.h"
 #include "support/RecordingFixtures.h"
 #include "support/TempDir.h"
 
@@ -20,71 +25,24 @@
 
 namespace {
 
-// Stands in for the main window: remembers what the player told it. The
-// end of a file counts as a request for the next file; it must never arrive
-// while the player is still inside the tick that found the end.
-class ListenerSpy : public IPlayerListener {
-public:
-    void refreshPlaybackDisplay() override { ++refreshes; }
-    void pictureChanged() override
-    {
-        ++pictures;
-        withPicture.push_back(player && player->currentImage());
-    }
-    void showLoadingProgress(int percent) override { progress.push_back(percent); }
-    void setLoading(bool loading) override { loadingCalls.push_back(loading); }
-    void recordingDisplaysChanged() override { ++displayResets; }
-    void showWarning(const QString& text) override { warnings.push_back(text); }
-    void endOfFileReached() override
-    {
-        adjacentFiles.push_back(false);
-        EXPECT_FALSE(insideTick) << "the next file is asked for from inside the tick";
-    }
-    void folderMissing() override
-    {
-        ++folderMissings;
-        EXPECT_EQ(player->state(), VideoPlayer::Closed) << "closed before it tells";
-    }
-
-    VideoPlayer* player = nullptr;
-    bool insideTick = false;
-    int refreshes = 0;
-    int pictures = 0;
-    int folderMissings = 0;
-    int displayResets = 0;
-    std::vector<int> progress;
-    std::vector<QString> warnings;
-    std::vector<bool> adjacentFiles;
-    std::vector<bool> loadingCalls;
-    std::vector<bool> withPicture; // at each pictureChanged: was there a picture to show
-};
-
 struct RecordingPlan {
     int frames = 10;
     bool sound = true;
     RecordingFormat::LocalDateTime start{2026, 11, 20, 8, 0, 0};
 };
 
-// Pictures of distinct widths (frame i is 16 + i pixels wide), one second of
-// sound per 28 frames.
+// Pictures of distinct widths (frame i is 16 + i pixels wide), frame 3
+// marked, and the sound the pictures play for.
 void writeRecording(const QString& path, const RecordingPlan& plan)
 {
-    RecordingWriter writer({plan.start, 0, 7});
-    for (int i = 0; i < plan.frames; ++i) {
-        RecordingWriter::PictureFields fields;
-        fields.counter = static_cast<std::uint32_t>(10'000 + std::ceil(i * 1000.0 / 28));
-        fields.dateTime = plan.start;
-        fields.event = i == 3;
-        writer.addPicture(encodeJpeg(*Image::create(16 + i, 12), 70), fields);
-    }
-    if (plan.sound) {
-        const int bytes = plan.frames * 13183 / 28;
-        for (int at = 0; at < bytes; at += 4096) {
-            const std::vector<std::uint8_t> samples(static_cast<std::size_t>(std::min(4096, bytes - at)), 0x90);
-            writer.addSound(static_cast<std::uint32_t>(10'000 + at * 1000.0 / 13183), samples);
-        }
-    }
-    writer.save(path);
+    fixture::GridRecording recording;
+    recording.pictures = plan.frames;
+    recording.header = {plan.start, 0, 7};
+    recording.firstCounter = 10'000;
+    recording.jpeg = [](int i) { return encodeJpeg(*Image::create(16 + i, 12), 70); };
+    recording.marked = {3};
+    recording.sound = plan.sound;
+    recording.save(path);
 }
 
 class VideoPlayerTest : public ::testing::Test {
@@ -116,9 +74,7 @@ protected:
     void tick()
     {
         QEvent tickEvent(LoaderEvent::Tick);
-        host.insideTick = true;
         QCoreApplication::sendEvent(player.get(), &tickEvent);
-        host.insideTick = false;
     }
 
     // The device reports this much sound as heard.
@@ -227,8 +183,11 @@ TEST_F(VideoPlayerTest, RemovedCardClosesEverythingAndTellsOnce)
     ASSERT_TRUE(QDir(dir.file("card")).removeRecursively());
     player->seek(5);
     player->seek(2);
-    EXPECT_EQ(host.folderMissings, 1);
     EXPECT_EQ(player->state(), VideoPlayer::Closed);
+    EXPECT_EQ(host.folderMissings, 0) << "told from an event of its own, not inside the seek";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(host.folderMissings, 1);
 }
 
 TEST_F(VideoPlayerTest, PreviousDateOpensEachEntryOnceAndRaisesOnlyWhenNothingOpens)
@@ -333,6 +292,27 @@ protected:
     {
         return [count](const QString& path) { writeRecording(path, {count, true, {2026, 11, 20, 8, 1, 0}}); };
     }
+};
+
+// Temporary files go to `folder` while it lives.
+class TemporaryFolderOverride {
+public:
+    explicit TemporaryFolderOverride(const QString& folder) : previous_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryFolderOverride()
+    {
+        if (previous_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous_);
+    }
+    TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+    TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+private:
+    const QByteArray previous_;
 };
 
 // Same bytes count and modification time as before: the file looks unchanged.
@@ -446,4 +426,91 @@ TEST_F(ContinuationTest, StepsOpensAndClosesDuringPreparationAreSafe)
 
     player->openEntry(0);
     player->playFrom(0); // the player goes while it indexes
+}
+
+// A warning found while a file is read (here: no room for its sound) is told
+// once the open has returned, for a file read then and for one prepared
+// while the file before it played alike.
+TEST_F(ContinuationTest, WarningsFoundWhileReadingComeOnceTheOpenHasReturned)
+{
+    const TemporaryFolderOverride noTemporaryFolder(dir.file("no-such-folder"));
+    const QString noSound = resourceText(TextId::SoundRestoreFailed);
+
+    QDir(dir.path()).mkdir("drive");
+    writeRecording(dir.file("drive/0001_001.DAT"), {5, true, {2026, 11, 20, 8, 0, 0}});
+    frames(7)(dir.file("drive/0001_002.DAT"));
+    ASSERT_TRUE(player->openEntry(player->loadCatalogue(dir.file("drive/0001_001.DAT"))));
+    EXPECT_TRUE(host.warnings.empty()) << "not from inside the open";
+    ASSERT_TRUE(processUntil([&] { return !host.warnings.empty(); }));
+    EXPECT_EQ(host.warnings, std::vector<QString>{noSound});
+
+    player->playFrom(0);
+    ASSERT_TRUE(processUntil([&] { return player->nextEntryPreparation() == Preparation::Ready; }));
+    host.warnings.clear();
+    ASSERT_EQ(player->stepFile(false), VideoPlayer::Step::Opened);
+    EXPECT_TRUE(host.warnings.empty()) << "not from inside the step";
+    ASSERT_TRUE(processUntil([&] { return !host.warnings.empty(); }));
+    EXPECT_EQ(host.warnings, std::vector<QString>{noSound});
+}
+
+namespace {
+
+// A sound output whose play position can stop being read.
+class FailingDevice : public FakeWaveOutDevice {
+public:
+    std::optional<std::uint64_t> bytesPlayed() const override
+    {
+        if (fail)
+            throw WaveAudioException(QStringLiteral("lost"));
+        return FakeWaveOutDevice::bytesPlayed();
+    }
+    bool fail = false;
+};
+
+// Sees the failures posted to the application object.
+class PostedFailures : public QObject {
+public:
+    PostedFailures() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PostedFailures() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != FatalErrorEvent::kType)
+            return false;
+        ++count;
+        return true;
+    }
+    int count = 0;
+};
+
+int gFailuresHandled = 0;
+
+} // namespace
+
+// The engine handles no failure inside its own event (the guard stops the
+// program and shows a box): it posts it, as its workers do.
+TEST(VideoPlayerFailureTest, AFailureInsideItsOwnEventIsPostedNotHandledThere)
+{
+    ensureCoreApplication();
+    TempDir dir;
+    ListenerSpy host;
+    auto device = std::make_unique<FailingDevice>();
+    FailingDevice& sound = *device;
+    VideoPlayer player(host, std::move(device));
+    host.player = &player;
+    writeRecording(dir.file("clip.avi"), {});
+    ASSERT_TRUE(player.openEntry(player.setSingleFile(dir.file("clip.avi"))));
+    ASSERT_TRUE(processUntil([&] { return player.currentImage() != nullptr; }));
+    player.playFrom(0);
+
+    gFailuresHandled = 0;
+    const FatalErrorHandler previous = setFatalErrorHandler([](std::exception_ptr) { ++gFailuresHandled; });
+    PostedFailures posted;
+    sound.fail = true;
+    QEvent tick(LoaderEvent::Tick);
+    QCoreApplication::sendEvent(&player, &tick);
+    EXPECT_EQ(gFailuresHandled, 0) << "handled inside the engine's event";
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), FatalErrorEvent::kType);
+    EXPECT_EQ(posted.count, 1);
+    sound.fail = false;
+    setFatalErrorHandler(previous);
 }

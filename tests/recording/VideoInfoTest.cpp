@@ -2,8 +2,8 @@
 
 #include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
-#include "recording/RecordingWriter.h"
 #include "recording/VideoArchive.h"
+#include "support/GridRecording.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +16,19 @@ namespace {
 
 using RecordingFormat::LocalDateTime;
 
-// Never decoded here: the metadata view only reads what indexing found, so a
-// start-of-image, an empty APP0 segment and an end-of-image are enough.
-const std::vector<std::uint8_t> kPicture = {
-    0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x00,
-    0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xD9,
-};
-
 // A recording of `pictureCount` pictures, one per slot of the 28-per-second
 // grid, with the event mark on the pictures whose index is in `marked`.
 class VideoInfoTest : public ::testing::Test {
 protected:
     void openRecording(int pictureCount, const std::set<int>& marked)
     {
-        RecordingWriter writer({start, 1000, 7});
-        for (int i = 0; i < pictureCount; ++i) {
-            RecordingWriter::PictureFields fields;
-            fields.counter = static_cast<std::uint32_t>(1000 + (i * 1000 + 27) / 28); // slot i
-            fields.dateTime = LocalDateTime{2009, 5, 2, 10, 0, i % 60}; // distinct first and last times
-            fields.event = marked.count(i) > 0;
-            writer.addPicture(kPicture, fields);
-        }
+        fixture::GridRecording recording;
+        recording.pictures = pictureCount;
+        recording.header = {start, 1000, 7};
+        recording.dateTime = [](int i) { return LocalDateTime{2009, 5, 2, 10, 0, i % 60}; }; // distinct first and last
+        recording.marked = marked;
         const QString path = dir.file("0001_001.DAT");
-        writer.save(path);
+        recording.save(path);
         SilentLoadingProgress progress;
         archive.open(path, progress);
     }

@@ -5,12 +5,12 @@
 #include "restore/CabinetError.h"
 #include "restore/CabinetExtractor.h"
 #include "restore/CabinetNames.h"
+#include "restore/CardTransaction.h"
 #include "text/TextTable.h"
 
 #include <QDateTime>
 #include <QtEndian>
 
-#include <algorithm>
 #include <optional>
 
 using namespace cabinet_test;
@@ -20,14 +20,28 @@ namespace {
 const QByteArray kA = QByteArray("recorder program A\n").repeated(300);
 const QByteArray kB = QByteArray("settings page B\n").repeated(50);
 
-QString failureOf(const QByteArray& cabinet, const QString& folder)
+// Unpacks the cabinet onto the card and commits.
+std::vector<QString> restoreFrom(const QByteArray& cabinet, const QString& card)
+{
+    CardTransaction transaction(card);
+    std::vector<QString> written = extractCabinet(bytesOf(cabinet), transaction);
+    transaction.commit();
+    return written;
+}
+
+QString failureOf(const QByteArray& cabinet, const QString& card)
 {
     try {
-        extractCabinet(bytesOf(cabinet), folder);
+        restoreFrom(cabinet, card);
     } catch (const IOException& e) {
         return e.message();
     }
     return QStringLiteral("(no failure)");
+}
+
+QString firstLine(const QString& text)
+{
+    return text.section(QChar('\n'), 0, 0);
 }
 
 class CabinetExtractorTest : public ::testing::Test {
@@ -97,7 +111,7 @@ TEST_F(CabinetExtractorTest, UnpacksEveryFileDatedAndProtectedAndAgainOverThePro
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         FakeCardFileAttributes attributes;
-        const std::vector<QString> written = extractCabinet(bytesOf(cabinet), card);
+        const std::vector<QString> written = restoreFrom(cabinet, card);
         const QString a = card + "/A.BIN", b = card + "/SUB/B.BIN";
         EXPECT_EQ(written, (std::vector<QString>{a, b}));
         EXPECT_EQ(readAll(a), kA);
@@ -107,20 +121,24 @@ TEST_F(CabinetExtractorTest, UnpacksEveryFileDatedAndProtectedAndAgainOverThePro
         EXPECT_EQ(QFileInfo(b).lastModified(), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58), Qt::LocalTime));
         EXPECT_TRUE(attributes.isProtected(a));
         EXPECT_TRUE(attributes.isProtected(b));
-        // The second run clears the protection of what it replaces.
-        const FakeCardFileAttributes::Call clearA{FakeCardFileAttributes::Action::Clear, a};
-        EXPECT_EQ(std::count(attributes.calls.begin(), attributes.calls.end(), clearA), run);
         EXPECT_EQ(treeOf(card), (QStringList{"A.BIN", "SUB", "SUB/B.BIN"}));
     }
 }
 
-TEST_F(CabinetExtractorTest, AMissingFolderLeavesNoneOfTheFiles)
+TEST_F(CabinetExtractorTest, MissingFoldersAreMadeAndGoAgainWhenTheRestoreFails)
 {
-    EXPECT_EQ(failureOf(twoFiles(), card), cabinetErrorText(CabinetError::TargetFile));
+    const QByteArray deep = buildCabinet({{"A.BIN", kA}, {"SUB/DEEP/C.BIN", kB}});
+    restoreFrom(deep, card);
+    EXPECT_EQ(treeOf(card), (QStringList{"A.BIN", "SUB", "SUB/DEEP", "SUB/DEEP/C.BIN"}));
+    EXPECT_EQ(readAll(card + "/SUB/DEEP/C.BIN"), kB);
+
+    ASSERT_TRUE(QDir(card).removeRecursively() && QDir().mkpath(card));
+    EXPECT_EQ(firstLine(failureOf(deep.left(deep.size() - 10), card)), cabinetErrorText(CabinetError::CorruptCabinet));
     EXPECT_EQ(treeOf(card), QStringList());
 }
 
-// The first file is unpacked before the hostile name comes up, and goes again.
+// The hostile name comes after a good one and is refused, by name, before
+// anything is written.
 TEST_F(CabinetExtractorTest, HostileNamesWriteNothingAnywhere)
 {
     ASSERT_TRUE(QDir(card).mkdir(QStringLiteral("SUB")));
@@ -132,7 +150,8 @@ TEST_F(CabinetExtractorTest, HostileNamesWriteNothingAnywhere)
         const QByteArray placeholder(name.size(), 'n');
         const QByteArray cabinet = withName(buildCabinet({{"A.BIN", kA}, {QString::fromLatin1(placeholder), kB}}),
                                             placeholder, name);
-        EXPECT_EQ(failureOf(cabinet, card), cabinetErrorText(CabinetError::TargetFile));
+        EXPECT_EQ(failureOf(cabinet, card), cabinetErrorText(CabinetError::TargetFile) + '\n' +
+                                                QString::fromLatin1(name) + '\n' + resourceText(6250));
         EXPECT_EQ(treeOf(dir.path()), (QStringList{"card", "card/SUB"}));
         EXPECT_EQ(QFileInfo::exists(outside), outsideExisted);
     }
@@ -162,7 +181,7 @@ TEST_F(CabinetExtractorTest, DamagedOrForeignCabinetsLeaveNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.defect);
-        EXPECT_EQ(failureOf(c.cabinet, card), cabinetErrorText(c.error));
+        EXPECT_EQ(firstLine(failureOf(c.cabinet, card)), cabinetErrorText(c.error));
         EXPECT_EQ(treeOf(card), QStringList());
     }
 }
@@ -171,7 +190,7 @@ TEST_F(CabinetExtractorTest, ACodePageNameComesOutAsItsJapaneseName)
 {
     // 録画.BIN in CP932 is as long as ABCD.BIN; gcab flags no ASCII name as UTF-8.
     const QByteArray cabinet = withName(buildCabinet({{"ABCD.BIN", kA}}), "ABCD.BIN", "\x98\x5E\x89\xE6.BIN");
-    extractCabinet(bytesOf(cabinet), card);
+    restoreFrom(cabinet, card);
     EXPECT_EQ(treeOf(card), QStringList{u"録画.BIN"_qs});
     EXPECT_EQ(readAll(card + u"/録画.BIN"_qs), kA);
 }
@@ -179,7 +198,7 @@ TEST_F(CabinetExtractorTest, ACodePageNameComesOutAsItsJapaneseName)
 TEST_F(CabinetExtractorTest, AFlaggedUtf8NameIsReadAsUtf8)
 {
     const QByteArray cabinet = buildCabinet({{u"録画.BIN"_qs, kB}});
-    extractCabinet(bytesOf(cabinet), card);
+    restoreFrom(cabinet, card);
     EXPECT_EQ(treeOf(card), QStringList{u"録画.BIN"_qs});
 }
 
@@ -191,7 +210,7 @@ TEST_F(CabinetExtractorTest, LongPathsAreNeverCut)
         deep += '/' + QString(60, QChar('a' + level));
     ASSERT_TRUE(QDir().mkpath(deep + "/SUB"));
     ASSERT_GT(deep.size(), 300);
-    const std::vector<QString> written = extractCabinet(bytesOf(twoFiles()), deep);
+    const std::vector<QString> written = restoreFrom(twoFiles(), deep);
     EXPECT_EQ(written, (std::vector<QString>{deep + "/A.BIN", deep + "/SUB/B.BIN"}));
     EXPECT_EQ(readAll(deep + "/SUB/B.BIN"), kB);
 }

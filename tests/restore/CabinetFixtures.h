@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QResource>
 #include <QString>
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <span>
+#include <sys/stat.h>
 #include <vector>
 
 namespace cabinet_test {
@@ -87,6 +89,26 @@ inline QStringList treeOf(const QString& folder)
                 found << info.fileName() + '/' + inner;
     }
     return found;
+}
+
+// What a folder holds, to the byte and the permission bits; links as links.
+struct FileState {
+    QByteArray content;
+    mode_t mode;
+    bool operator==(const FileState&) const = default;
+};
+using Snapshot = QMap<QString, FileState>;
+
+inline Snapshot snapshotOf(const QString& folder)
+{
+    Snapshot files;
+    for (const QString& name : treeOf(folder)) {
+        const QString path = folder + '/' + name;
+        struct stat info {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        files.insert(name, {S_ISREG(info.st_mode) ? readAll(path) : QFile::symLinkTarget(path).toUtf8(), info.st_mode});
+    }
+    return files;
 }
 
 // Makes `cabinet` the program's own archive (":/BINARY/309") while it lives,

@@ -3,8 +3,12 @@
 #include "device/CardFileAttributes.h"
 #include "device/FakeCardFileAttributes.h"
 #include "errors/Exception.h"
+#include "restore/CardTransaction.h"
 #include "restore/RecorderFiles.h"
+#include "text/SystemErrorText.h"
 #include "text/TextTable.h"
+
+#include <cerrno>
 
 using namespace cabinet_test;
 
@@ -27,7 +31,9 @@ protected:
     QString copyFailure(const QString& source)
     {
         try {
-            copyViewerToCard(card, source);
+            CardTransaction transaction(card);
+            copyViewerToCard(transaction, source);
+            transaction.commit();
         } catch (const IOException& e) {
             return e.message();
         }
@@ -46,7 +52,8 @@ protected:
 TEST_F(RecorderFilesTest, WithoutTheArchiveNothingIsUnpacked)
 {
     try {
-        extractRecorderFiles(card);
+        CardTransaction transaction(card);
+        extractRecorderFiles(transaction);
         FAIL() << "extracted without an archive";
     } catch (const IOException& e) {
         EXPECT_EQ(e.message(), QString::fromUtf16(u"車載プログラムがバンドルされていないため、展開できません。"));
@@ -61,12 +68,8 @@ TEST_F(RecorderFilesTest, TheProgramIsCopiedWholeOverAnEarlierProtectedCopy)
         SCOPED_TRACE(run);
         FakeCardFileAttributes attributes;
         EXPECT_EQ(copyFailure(program), QString());
-        // An earlier copy is made writable before it is replaced; the new
-        // one is left as the copy made it.
-        std::vector<FakeCardFileAttributes::Call> expected;
-        if (run > 0)
-            expected.push_back({FakeCardFileAttributes::Action::Clear, copy});
-        EXPECT_EQ(attributes.calls, expected);
+        // The new copy is left as the copy made it: never protected.
+        EXPECT_FALSE(attributes.isProtected(copy));
         EXPECT_EQ(readAll(copy), kProgram);
         EXPECT_TRUE(QFileInfo(copy).isExecutable());
         EXPECT_EQ(QFileInfo(copy).lastModified(), QFileInfo(program).lastModified());
@@ -97,9 +100,10 @@ TEST_F(RecorderFilesTest, AFailedCopyKeepsTheEarlierOneAndLeavesNoPart)
     earlier.write("earlier copy");
     earlier.close();
 
-    EXPECT_EQ(copyFailure(dir.file(QStringLiteral("no-such-program"))), resourceText(5007));
+    const QString missing = dir.file(QStringLiteral("no-such-program"));
+    EXPECT_EQ(copyFailure(missing), resourceText(6254) + '\n' + missing + '\n' + systemErrorText(ENOENT));
     // A program that cannot be read as a file (a folder) fails midway.
-    EXPECT_EQ(copyFailure(dir.path()), resourceText(5007));
+    EXPECT_EQ(copyFailure(dir.path()), resourceText(6254) + '\n' + dir.path() + '\n' + systemErrorText(EISDIR));
     EXPECT_EQ(readAll(copy), QByteArray("earlier copy"));
     EXPECT_EQ(treeOf(card), QStringList{kViewerName});
 }
@@ -107,6 +111,8 @@ TEST_F(RecorderFilesTest, AFailedCopyKeepsTheEarlierOneAndLeavesNoPart)
 TEST_F(RecorderFilesTest, TheArchiveTheProgramCarriesIsUnpacked)
 {
     const EmbeddedArchive embedded(buildCabinet({{QStringLiteral("A.BIN"), kProgram.left(1000)}}));
-    EXPECT_EQ(extractRecorderFiles(card), std::vector<QString>{card + "/A.BIN"});
+    CardTransaction transaction(card);
+    EXPECT_EQ(extractRecorderFiles(transaction), std::vector<QString>{card + "/A.BIN"});
+    transaction.commit();
     EXPECT_EQ(readAll(card + "/A.BIN"), kProgram.left(1000));
 }

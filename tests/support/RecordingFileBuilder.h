@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recording/RecordingWriter.h"
+#include "support/GridRecording.h"
 #include "support/RecordingFixtures.h"
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 class RecordingFileBuilder {
 public:
     static constexpr std::uint32_t kBaseCounter = 1000;
-    static constexpr std::uint32_t kSlotStepMs = 36; // one grid slot (35.7 ms) per step for small steps
 
     explicit RecordingFileBuilder(const RecordingWriter::FileHeaderFields& header = {}) : header_(header)
     {
@@ -23,7 +23,7 @@ public:
     RecordingFileBuilder& picture(int slot, std::uint32_t tag, std::size_t storedSize = 100, bool withEnd = true)
     {
         RecordingWriter::PictureFields fields;
-        fields.counter = kBaseCounter + kSlotStepMs * static_cast<std::uint32_t>(slot);
+        fields.counter = fixture::slotCounter(kBaseCounter, slot);
         fields.numberA = tag;
         return picture(fields, fixture::fakeJpeg(storedSize, withEnd));
     }

@@ -73,18 +73,3 @@ TEST(Exceptions, CleanupPointRethrowsTheBaseWithTheSameMessage)
         EXPECT_EQ(e.message(), resourceText(5510));
     }
 }
-
-TEST(Exceptions, DataMissingPassesExceptionHandlers)
-{
-    bool passed = false;
-    try {
-        try {
-            throw DataMissingException();
-        } catch (const Exception&) {
-            FAIL() << "DataMissingException is not an Exception";
-        }
-    } catch (const DataMissingException&) {
-        passed = true;
-    }
-    EXPECT_TRUE(passed);
-}

@@ -3,11 +3,77 @@
 #include "ToolRun.h"
 
 #include "restore/CabinetFixtures.h"
+#include "text/SystemErrorText.h"
 #include "text/TextTable.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace cabinet_test;
 
 namespace {
+
+// kvr-tool started as a child of its own, so that a test can signal it and
+// see how it ended.
+class ToolChild {
+public:
+    explicit ToolChild(const QStringList& arguments)
+    {
+        std::vector<QByteArray> strings{QByteArray(KVR_TOOL)};
+        for (const QString& argument : arguments)
+            strings.push_back(QFile::encodeName(argument));
+        std::vector<char*> argv;
+        for (QByteArray& s : strings)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    }
+    ~ToolChild()
+    {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    ToolChild(const ToolChild&) = delete;
+    ToolChild& operator=(const ToolChild&) = delete;
+
+    bool running()
+    {
+        int status = 0;
+        if (!status_ && ::waitpid(pid_, &status, WNOHANG) == pid_)
+            status_ = status;
+        return !status_;
+    }
+    void kill(int signal) { ::kill(pid_, signal); }
+    int wait()
+    {
+        int status = 0;
+        if (!status_ && ::waitpid(pid_, &status, 0) == pid_)
+            status_ = status;
+        return status_.value_or(-1);
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// A file the restore is writing under a temporary name, once it holds data.
+bool restoreWritingIn(const QString& folder)
+{
+    for (const QFileInfo& info :
+         QDir(folder).entryInfoList({QStringLiteral(".kvr-restore-*")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (info.size() > 0)
+            return true;
+    return false;
+}
 
 class RestoreCommandTest : public ::testing::Test {
 protected:
@@ -46,13 +112,16 @@ TEST_F(RestoreCommandTest, RestoresFromTheGivenArchiveAndKeepsTheSettings)
 
 TEST_F(RestoreCommandTest, ReportsWhatFailedAndWritesTheStandardSettings)
 {
-    // Without SUB the archive cannot go onto the card.
+    // A file named SUB stands where the archive needs a folder.
+    QFile sub(card + "/SUB");
+    ASSERT_TRUE(sub.open(QIODevice::WriteOnly));
+    sub.close();
     const ToolRun run =
         runTool({QStringLiteral("restore"), card, QStringLiteral("--standard-settings"), QStringLiteral("--archive"), cabinet});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(run.out), resourceText(5064) + '\n');
-    EXPECT_EQ(QString::fromUtf8(run.err), resourceText(5035) + '\n');
-    EXPECT_EQ(treeOf(card), QStringList{"DREC.INI"});
+    EXPECT_EQ(QString::fromUtf8(run.err), resourceText(5035) + '\n' + card + "/SUB\n" + systemErrorText(ENOTDIR) + '\n');
+    EXPECT_EQ(treeOf(card), (QStringList{"DREC.INI", "SUB"}));
     EXPECT_EQ(readAll(drecIni).size(), 48);
 
     EXPECT_EQ(runTool({QStringLiteral("restore"), card, QStringLiteral("--archive")}).exitCode, 2);
@@ -60,4 +129,47 @@ TEST_F(RestoreCommandTest, ReportsWhatFailedAndWritesTheStandardSettings)
     const ToolRun noArchive = runTool({QStringLiteral("restore"), card});
     EXPECT_EQ(noArchive.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(noArchive.err), resourceText(5006) + '\n');
+}
+// Ended in the middle of a large file: SIGTERM leaves the card as it was;
+// SIGKILL at worst leaves files of the restore's temporary name, which the
+// next restore removes.
+TEST_F(RestoreCommandTest, ASignalInTheMiddleOfAFileLeavesTheCardAsItWas)
+{
+    const QString bigCabinet = dir.file(QStringLiteral("big.cab"));
+    {
+        QFile cab(bigCabinet);
+        ASSERT_TRUE(cab.open(QIODevice::WriteOnly));
+        cab.write(buildCabinet({{QStringLiteral("A.BIN"), "first"},
+                                {QStringLiteral("BIG.BIN"), QByteArray("a large program file\n").repeated(5'000'000)}}));
+    }
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        QDir(card).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(card));
+        QFile old(card + "/BIG.BIN");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old large file");
+        old.close();
+        ASSERT_TRUE(old.setPermissions(QFile::ReadOwner));
+        const Snapshot before = snapshotOf(card);
+
+        ToolChild tool({QStringLiteral("restore"), card, QStringLiteral("--archive"), bigCabinet});
+        QElapsedTimer waited;
+        waited.start();
+        while (!restoreWritingIn(card) && tool.running() && waited.elapsed() < 60000)
+            QThread::usleep(500);
+        ASSERT_TRUE(tool.running()) << "the restore ended before it could be interrupted";
+        tool.kill(signal);
+        const int status = tool.wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+
+        Snapshot after = snapshotOf(card);
+        if (signal == SIGKILL) {
+            EXPECT_GT(after.removeIf([](const auto& file) { return file.key().startsWith(".kvr-restore-"); }), 0);
+        }
+        EXPECT_EQ(after, before);
+    }
+    // The next restore, whatever becomes of it, starts by removing them.
+    runTool({QStringLiteral("restore"), card, QStringLiteral("--archive"), cabinet});
+    EXPECT_EQ(QDir(card).entryList({QStringLiteral(".kvr-restore-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }

@@ -1,8 +1,9 @@
 #include "tools/demo/DemoRecording.h"
 
 #include "imaging/ImageCodecs.h"
-#include "tools/demo/DemoFirmwareReport.h"
+#include "recording/RecordingFormat.h"
 #include "recording/RecordingWriter.h"
+#include "tools/demo/DemoFirmwareReport.h"
 
 #include <QDir>
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr double kFps = 28.0;
+constexpr double kFps = RecordingFormat::kSlotsPerSecond; // in floating-point arithmetic
 constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb {

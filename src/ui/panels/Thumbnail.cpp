@@ -49,7 +49,6 @@ Thumbnail::Thumbnail(QWidget* parent) : Window(parent)
         buttons_[i] = button;
     }
     listView_ = new ImageListView(this);
-    loader_ = std::make_unique<ImageLoader>(this);
     updateButtons();
 
     // The main window never shows it nor gives it room.
@@ -61,15 +60,18 @@ Thumbnail::~Thumbnail() = default;
 
 void Thumbnail::reset()
 {
-    loader_->disarmTick();
-    loader_->discardPending();
+    if (loader_) {
+        loader_->disarmTick();
+        loader_->discardPending();
+    }
     selection_ = 0;
     loadedCount_ = 0;
     pictureCount_ = 0;
     complete_ = false;
     listView_->clear();
     pendingImage_.reset();
-    loader_->closeRecording();
+    if (loader_)
+        loader_->closeRecording();
     updateButtons();
 }
 
@@ -109,11 +111,15 @@ bool Thumbnail::handleMessage(QEvent* event)
 {
     if (event->type() == LoaderEvent::FrameReady) {
         auto* ready = static_cast<FrameReadyEvent*>(event);
-        if (ready->generation == loader_->generation())
+        if (loader_ && ready->generation == loader_->generation())
             pendingImage_ = std::move(ready->image);
         return true;
     }
     switch (event->type()) {
+    case QEvent::ShowToParent: // shown by its parent's choice, on screen or not yet
+        if (!loader_)
+            loader_ = std::make_unique<ImageLoader>(this);
+        return Window::handleMessage(event);
     case QEvent::Resize:
         placeControls();
         return true;

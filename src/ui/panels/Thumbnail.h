@@ -15,9 +15,9 @@ class TrackToolTip;
 
 // The thumbnail strip: a one-row list of small pictures between buttons for
 // the first, previous, next and last picture, with a picture loader of its
-// own. The main window keeps it hidden and disabled and resets it on every
-// open and close; nothing ever gives it pictures, so it stays empty and its
-// loader sleeps.
+// own, made (with its thread) when the strip is first shown. The main window
+// keeps it hidden and disabled and resets it on every open and close, so it
+// stays empty and has no loader.
 class Thumbnail : public Window, public ImageButtonListener {
 public:
     enum Button { First, Last, Previous, Next };
@@ -35,7 +35,8 @@ public:
     ImageListView* listView() const { return listView_; }
     ImageButton* button(Button which) const { return buttons_[which]; }
     const TrackToolTip* tips() const { return tips_; }
-    ImageLoader& loader() const { return *loader_; }
+    // Null until the strip is first shown.
+    ImageLoader* loader() const { return loader_.get(); }
 
     // ImageButtonListener: there is nothing to step through.
     void clicked(ImageButton*) override {}

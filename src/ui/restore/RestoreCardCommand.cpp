@@ -43,11 +43,11 @@ void restoreCard(QWidget* owner, QString& cardFolder)
         failures = restoreCardFiles({cardFolder, keep == MessageAnswer::No, std::nullopt,
                                      QCoreApplication::applicationFilePath()});
     }
-    // The summary alone: the failures' own texts are not shown.
+    // The summary, and below it what failed, with the file and the reason.
     if (failures.isEmpty())
         showMessageBox(owner, resourceText(TextId::CardRestored), TextId::CaptionInformation,
                        MessageIcon::Information);
     else
-        showMessageBox(owner, resourceText(TextId::SomeFilesNotWritten), TextId::CaptionWarning,
-                       MessageIcon::Warning);
+        showMessageBox(owner, (QStringList{resourceText(TextId::SomeFilesNotWritten)} + failures).join(u"\n\n"),
+                       TextId::CaptionWarning, MessageIcon::Warning);
 }

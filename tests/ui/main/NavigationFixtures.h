@@ -4,6 +4,7 @@
 #include "playback/FakeWaveOutDevice.h"
 #include "playback/VideoPlayer.h"
 #include "recording/RecordingWriter.h"
+#include "support/GridRecording.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/UiRecorders.h"
@@ -46,18 +47,16 @@ public:
 
     static void writeRecording(const QString& path, const RecordingFormat::LocalDateTime& start)
     {
-        RecordingWriter writer({start, 1000, 1});
+        fixture::GridRecording recording;
+        recording.pictures = 8;
+        recording.header = {start, 1000, 1};
         const auto jpeg = encodeJpeg(*Image::create(16, 12), 50);
-        for (int i = 0; i < 8; ++i) {
-            RecordingWriter::PictureFields fields;
-            fields.counter = static_cast<std::uint32_t>(1000 + 36 * i);
-            fields.dateTime = start;
-            writer.addPicture(jpeg, fields);
-        }
+        recording.jpeg = [jpeg](int) { return jpeg; };
         // Sound keeps the clock: the fake device never plays it, so playback
         // stays on its first frame and never runs on into the next file.
-        writer.addSound(1000, std::vector<std::uint8_t>(4000, 0x80));
-        writer.save(path);
+        recording.sound = true;
+        recording.soundLevel = RecordingFormat::kSilence;
+        recording.save(path);
     }
 
 private:

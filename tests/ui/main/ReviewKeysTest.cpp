@@ -26,18 +26,16 @@ constexpr int kFrames = 300;
 // 12:00:00 plus i / 28 seconds; events mark frames 50 to 52 (one event) and 150.
 void writeLongRecording(const QString& path)
 {
-    const RecordingFormat::LocalDateTime start{2024, 3, 1, 12, 0, 0};
-    RecordingWriter writer({start, 1000, 1});
+    fixture::GridRecording recording;
+    recording.pictures = kFrames;
+    recording.header = {{2024, 3, 1, 12, 0, 0}, 1000, 1};
     const auto jpeg = encodeJpeg(*Image::create(16, 12), 50);
-    for (int i = 0; i < kFrames; ++i) {
-        RecordingWriter::PictureFields fields;
-        fields.counter = static_cast<std::uint32_t>(1000 + i * 1000 / 28);
-        fields.dateTime = {2024, 3, 1, 12, 0, i / 28};
-        fields.event = (i >= 50 && i <= 52) || i == 150;
-        writer.addPicture(jpeg, fields);
-    }
-    writer.addSound(1000, std::vector<std::uint8_t>(4000, 0x80));
-    writer.save(path);
+    recording.jpeg = [jpeg](int) { return jpeg; };
+    recording.dateTime = [](int i) { return RecordingFormat::LocalDateTime{2024, 3, 1, 12, 0, i / 28}; };
+    recording.marked = {50, 51, 52, 150};
+    recording.sound = true;
+    recording.soundLevel = RecordingFormat::kSilence;
+    recording.save(path);
 }
 
 class ReviewKeysTest : public NavigationTest {

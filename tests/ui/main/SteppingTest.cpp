@@ -197,6 +197,7 @@ TEST_F(NavigationTest, RemovedCardClosesEverythingWithOneMessage)
 
     window.player()->seek(5); // asks for another frame
     window.player()->seek(2);
+    ASSERT_TRUE(processUntil([&] { return !boxes.shown.empty(); })); // told from an event of its own
     window.opening().openAdjacentFile(false);
 
     EXPECT_EQ(boxes.shown.front().text, resourceText(5078));

@@ -5,6 +5,7 @@
 #include "recording/VideoInfo.h"
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingWriter.h"
+#include "support/GridRecording.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/UiRecorders.h"
@@ -25,28 +26,17 @@ namespace panels_test {
 
 using RecordingFormat::LocalDateTime;
 
-// Never shown as a picture here: start of image, an empty APP0 segment and
-// end of image are enough for the recording to index.
-inline const std::vector<std::uint8_t> kPicture = {
-    0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x00,
-    0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xD9,
-};
-
 // Writes a recording of `frames` pictures, one per slot of the 28-per-second
 // grid, with the event mark on the pictures listed in `marked`, recorded at
 // `start` (local time). No sound records.
 inline void writeRecording(const QString& path, const LocalDateTime& start, int frames,
                            const std::set<int>& marked = {})
 {
-    RecordingWriter writer({start, 1000, 7});
-    for (int i = 0; i < frames; ++i) {
-        RecordingWriter::PictureFields fields;
-        fields.counter = static_cast<std::uint32_t>(1000 + (i * 1000 + 27) / 28);
-        fields.dateTime = start;
-        fields.event = marked.count(i) > 0;
-        writer.addPicture(kPicture, fields);
-    }
-    writer.save(path);
+    fixture::GridRecording recording;
+    recording.pictures = frames;
+    recording.header = {start, 1000, 7};
+    recording.marked = marked;
+    recording.save(path);
 }
 
 // A recording that holds sound but not a single picture.

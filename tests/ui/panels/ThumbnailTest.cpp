@@ -20,19 +20,22 @@ protected:
     Thumbnail& strip() { return *window.clientArea()->thumbnail(); }
 
     // Leaves something of an earlier browse behind: a picture in the list
-    // and a recording open in the strip's loader.
+    // and a recording open in the strip's loader (there once it was shown).
     void fillStrip(const QString& recording)
     {
         strip().listView()->list()->addItem(QStringLiteral("0"));
+        strip().show();
+        strip().hide();
+        ASSERT_NE(strip().loader(), nullptr);
         SilentLoadingProgress progress;
-        strip().loader().openRecording(recording, progress);
-        ASSERT_TRUE(strip().loader().archive().isOpen());
+        strip().loader()->openRecording(recording, progress);
+        ASSERT_TRUE(strip().loader()->archive().isOpen());
     }
 
     void expectEmpty()
     {
         EXPECT_EQ(strip().listView()->pictureCount(), 0);
-        EXPECT_FALSE(strip().loader().archive().isOpen());
+        EXPECT_TRUE(!strip().loader() || !strip().loader()->archive().isOpen());
         for (const Thumbnail::Button b : {Thumbnail::First, Thumbnail::Last, Thumbnail::Previous, Thumbnail::Next})
             EXPECT_FALSE(strip().button(b)->isOwnEnabled()) << b;
         EXPECT_FALSE(strip().isVisible());
@@ -53,6 +56,7 @@ protected:
 TEST_F(ThumbnailTest, StartsEmptyWithItsButtonsInPlaceAndTheirTips)
 {
     expectEmpty();
+    EXPECT_EQ(strip().loader(), nullptr) << "no loader thread for a strip nobody has seen";
     // A hidden window gets its resize only when shown: deliver it now.
     const QSize size(800, Thumbnail::kHeight);
     QResizeEvent resized(size, strip().size());

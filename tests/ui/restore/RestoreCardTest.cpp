@@ -4,12 +4,14 @@
 #include "playback/FakeWaveOutDevice.h"
 #include "support/QtApp.h"
 #include "support/UiRecorders.h"
+#include "text/SystemErrorText.h"
 #include "text/TextTable.h"
 #include "ui/main/MainWindow.h"
 #include "ui/restore/RestoreCardCommand.h"
 #include "ui/settings/CardFolderChooser.h"
 
 #include <QTest>
+#include <cerrno>
 #include <optional>
 
 using namespace cabinet_test;
@@ -70,12 +72,14 @@ protected:
         restoreCard(&owner, cardFolder);
     }
 
+    // The ids of the texts shown, each box known by its first paragraph (a
+    // summary has the failures below it).
     std::vector<int> shownTexts() const
     {
         std::vector<int> ids;
         for (const MessageBoxRecorder::Shown& box : boxes.shown)
             for (int id = 5001; id < 5600; ++id)
-                if (resourceText(id) == box.text) {
+                if (resourceText(id) == box.text.section(u"\n\n"_qs, 0, 0)) {
                     ids.push_back(id);
                     break;
                 }
@@ -113,6 +117,8 @@ TEST_F(RestoreCardTest, WithoutAnArchiveNoWritesOnlyTheStandardSettingsAndWarns)
     EXPECT_EQ(boxes.shown[1].buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(boxes.shown[2].captionId, TextId::CaptionWarning);
     EXPECT_EQ(boxes.shown[2].icon, MessageIcon::Warning);
+    // Below the summary: the archive is missing.
+    EXPECT_EQ(boxes.shown[2].text, resourceText(5064) + "\n\n" + resourceText(5006));
 
     EXPECT_EQ(treeOf(card), QStringList{"DREC.INI"});
     EXPECT_EQ(readAll(card + "/DREC.INI"), kStandardSettings);
@@ -174,13 +180,18 @@ TEST_F(RestoreCardTest, WithTheArchiveTheCardIsRestoredAndCanBeAgain)
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    // Without SUB nothing of the archive stays, and the program is not copied again.
+    // With a file where SUB must be, the card keeps what it has, and the
+    // summary says which file failed and why.
     ASSERT_TRUE(QDir(card + "/SUB").removeRecursively());
-    ASSERT_TRUE(QFile::remove(card + "/A.BIN"));
-    ASSERT_TRUE(QFile::remove(card + "/KVR-M48C.EXE"));
+    QFile sub(card + "/SUB");
+    ASSERT_TRUE(sub.open(QIODevice::WriteOnly));
+    sub.close();
     restore({MessageAnswer::Ok, MessageAnswer::Yes});
     EXPECT_EQ(shownTexts(), (std::vector<int>{5061, 5062, 5064}));
-    EXPECT_EQ(treeOf(card), QStringList{"DREC.INI"});
+    EXPECT_EQ(boxes.shown.back().text, resourceText(5064) + "\n\n" + resourceText(5035) + '\n' + card +
+                                           "/SUB\n" + systemErrorText(ENOTDIR));
+    EXPECT_EQ(treeOf(card), (QStringList{"A.BIN", "DREC.INI", "KVR-M48C.EXE", "SUB"}));
+    EXPECT_EQ(readAll(card + "/A.BIN"), QByteArray("program A"));
 }
 
 TEST_F(RestoreCardTest, CtrlShiftRRunsItUnlessBusy)
