@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture against sound, as a viewer user meets it: plays a 60-second demo
 // recording to the end on the desktop's sound server and reports, at every
 // tick, how far the frame on screen is from the frame the sound position

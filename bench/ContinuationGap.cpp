@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pause between two files of a drive, as a viewer user meets it: plays
 // the last ten seconds of a three-minute recording and lets the next one of
 // the folder continue, with the next file dropped from the page cache first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory over a long session of opening files, as a viewer user has it: the
 // main window, with the viewer's heap settings, opens the files of a card of
 // drives in turn, alternately chosen in the open command's dialog and stepped

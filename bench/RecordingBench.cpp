@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of reading recordings, each against its baseline:
 //   BM_OpenRecording  vs BM_SequentialRead: indexing reads only record headers,
 //                        so it should cost less than reading the file once;

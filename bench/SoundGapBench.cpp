@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small damaged recording whose many sound gaps, each within the picture
 // grid, once added up to 2 GB of sound: opening it (index, sound file, the
 // sound player's open and first two buffers) must stay quick and small.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reviewing frame by frame: from a key's step until the picture of the new
 // frame is on the view, forward and backward, on the three-minute drive.
 //   BM_StepForward / BM_StepBackward: one frame each way from the middle;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One run of the viewer's speed figures, side by side:
 #   - CPU share (of one core) of the viewer and of mpv --vo=x11 playing the
 #     same three-minute recording (mpv gets the same JPEG pictures and sound

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each area of src/ is one static library built from every source file in its
 # folders, so adding a file needs no edit here.
 #   kvr_add_library(name FOLDERS f1 f2 ... LINK dep1 dep2 ...)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes unpacked as a cabinet into a card folder two levels down:
 // whatever the bytes say, nothing may appear beside the card folder, and a
 // failed run leaves the card folder empty.

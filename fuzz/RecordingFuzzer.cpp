@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open + readFrame of arbitrary bytes as a recording data file.
 
 #include "errors/Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a small clean recording to seed the fuzzer's corpus: pictures of one
 // and several blocks, sound records and an event mark.
 

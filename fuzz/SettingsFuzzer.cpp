@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as DREC.INI and as FIRMINFO.DAT, read from a file and fed
 // to the parser in two pieces; both ways must give the same records, all
 // intact and at most the capacity.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes seeds for the settings fuzzer into a folder: a settings file with a
 // few records and trailing bytes, one with more records than fit, and a
 // firmware report with its prefix.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when the folders of src/ include each other in a cycle, or when a
 layer reaches up: only ui/ and app/ hold windows, so no other folder includes
 a QtWidgets header or a header of ui/; and a panel never includes the main

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the pictures of the help page into src/resources/help/:
 #   22101-22109  number markers 1 to 9 (12 x 12);
 #   22110-22113  the information panel, the picture and sound panel, the
 #                transport bar and the G-value chart, taken from the viewer
 #                running on a virtual screen with a demo recording open.
 #   scripts/help-screenshots.sh [build folder]      (default: build)
+# With KVR_LANG=en, the English twins of 22110-22113 go into help/en/ (the
+# markers carry no words and are not drawn again).
 # Needs Xvfb, xdotool and ImageMagick (import, convert); the viewer runs next
 # to a private sound server (scripts/with-pulseaudio.sh). Rebuild afterwards
 # so that the pictures join the program's resources.
@@ -19,6 +22,7 @@ if [ -z "${KVR_HELP_SHOTS_INNER:-}" ]; then
 fi
 
 out=$root/src/resources/help
+[ "${KVR_LANG:-}" = en ] && out=$out/en && mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kvr-help-shots-XXXXXX")
 xvfb_pid=""
 viewer_pid=""
@@ -33,7 +37,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Number markers: white digits on the accent blue of the page.
-for n in 1 2 3 4 5 6 7 8 9; do
+[ "${KVR_LANG:-}" = en ] || for n in 1 2 3 4 5 6 7 8 9; do
   convert -size 12x12 xc:none -fill '#1f6fb2' -draw 'circle 5.5,5.5 5.5,0' \
     -fill white -font DejaVu-Sans-Bold -pointsize 9 -gravity center -annotate +0+0 "$n" \
     "PNG32:$out/2210$n.png"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the viewer, puts a demo card beside it (its open dialog starts
 # there) and starts it playing the card's first recording.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the viewer needs to build, run and test.
 # Idempotent: does nothing when everything is there already.
 set -euo pipefail
@@ -16,6 +17,7 @@ packages=(
   openbox xdotool python3-xlib   # the GUI soak (scripts/soak-gui.sh)
   libavformat-dev libavcodec-dev libavutil-dev libssl-dev ffmpeg
   desktop-file-utils dpkg-dev file
+  lintian appstream man-db   # the package checks (scripts/check-package.sh)
 )
 
 missing=()

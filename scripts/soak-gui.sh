@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The GUI soak: the viewer built with AddressSanitizer + UndefinedBehavior-
 # Sanitizer, driven by random clicks, drags and keys (xdotool) for a fixed
 # time over a card of generated damaged recordings, on a private X display

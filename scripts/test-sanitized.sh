@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The core libraries' tests under AddressSanitizer + UndefinedBehaviorSanitizer,
 # then the recording fuzzer for a while (seconds: $1, default 60), the
 # settings reader's fuzzer for 20 seconds and the cabinet fuzzer for $1 seconds.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command next to a private PulseAudio server with a null sink, so the
 # sound tests have an output to play to (and must not skip: KVR_REQUIRE_SOUND=1).
 #   scripts/with-pulseaudio.sh ctest --test-dir build --output-on-failure

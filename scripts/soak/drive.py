@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the viewer like a careless and hostile user for a fixed time:
 random clicks, drags and keys through xdotool, and now and then a file typed
 into the open dialog (a recording of the card, a FIFO, a folder, a file that

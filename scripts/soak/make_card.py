@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a card folder of damaged recordings for the GUI soak, plus a few
 hostile files beside it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/StartUp.h"
 
 #include "app/CommandLine.h"
@@ -86,9 +87,11 @@ int runViewer(int argc, char** argv)
     Application app(argc, argv);
     ::chdir("/"); // hold no folder of the card open
     app.setQuitOnLastWindowClosed(true);
-    // Qt's own dialogs (the file chooser) in Japanese, like the rest.
+    // Qt's own dialogs (the file chooser) speak the program's language: their
+    // Japanese comes from Qt's translations, their English is Qt's own.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (applyDesktopLanguage() == Language::Japanese &&
+        qtTexts.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
 

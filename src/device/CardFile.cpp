@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/CardFile.h"
 
 #include "device/CardFileAttributes.h"
@@ -8,17 +9,10 @@
 #include <QFile>
 #include <cerrno>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
 bool gCorruptReadBack = false;
-
-CardWriteFault& installedFault()
-{
-    static CardWriteFault fault;
-    return fault;
-}
 
 } // namespace
 
@@ -84,14 +78,4 @@ void removeCardFile(const QString& path)
 void setCardReadBackFault(bool corrupt)
 {
     gCorruptReadBack = corrupt;
-}
-
-int injectedCardWriteFault(CardWriteStep step)
-{
-    return installedFault() ? installedFault()(step) : 0;
-}
-
-CardWriteFault setCardWriteFault(CardWriteFault fault)
-{
-    return std::exchange(installedFault(), std::move(fault));
 }

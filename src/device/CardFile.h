@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -45,13 +46,3 @@ void removeCardFile(const QString& path);
 // the read-back has something to find. The other steps fail through
 // setWriteFault (files/FileReplacement.h).
 void setCardReadBackFault(bool corrupt);
-
-// The steps of the restore's writes onto the card, for tests that make one
-// of them fail.
-enum class CardWriteStep { Create, Write, Sync, Close, Rename, SyncFolder };
-// Answers the errno a step should fail with, 0 to let it run.
-using CardWriteFault = std::function<int(CardWriteStep)>;
-// Installs `fault` (empty for none) and returns the previous one.
-CardWriteFault setCardWriteFault(CardWriteFault fault);
-// The errno the installed fault answers for `step`, 0 for none.
-int injectedCardWriteFault(CardWriteStep step);

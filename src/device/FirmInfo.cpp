@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/FirmInfo.h"
 
 #include "device/CardFile.h"

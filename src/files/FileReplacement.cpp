@@ -25,18 +25,12 @@ WriteFault& installedFault()
     return fault;
 }
 
-// The errno a test wants `step` to fail with, 0 for none.
-int injected(WriteStep step)
-{
-    return installedFault() ? installedFault()(step) : 0;
-}
-
 // The errno `call` failed with, 0 when it went through; a test's failure
 // is answered before the call is made, so that nothing happens.
 template <class Call>
 int attempt(WriteStep step, Call call)
 {
-    if (const int error = injected(step))
+    if (const int error = injectedWriteFault(step))
         return error;
     return call() ? 0 : errno;
 }
@@ -136,7 +130,7 @@ FileReplacement::FileReplacement(const QString& target, const QStringList& keep)
 {
     if (namesAFileToKeep(target, keep))
         throw FileWriteException(target, resourceText(TextId::TargetIsSource));
-    if (const int error = injected(WriteStep::Create))
+    if (const int error = injectedWriteFault(WriteStep::Create))
         fail(error);
     temporaryPath_ = makeBeside(target, [this](const QByteArray& candidate) {
         fd_ = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -255,6 +249,11 @@ void replaceAllOrNone(std::initializer_list<FileReplacement*> files)
         }
         throw;
     }
+}
+
+int injectedWriteFault(WriteStep step)
+{
+    return installedFault() ? installedFault()(step) : 0;
 }
 
 WriteFault setWriteFault(WriteFault fault)

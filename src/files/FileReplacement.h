@@ -82,3 +82,6 @@ enum class WriteStep { Create, Write, Sync, Close, Rename, SyncFolder };
 using WriteFault = std::function<int(WriteStep)>;
 // Installs `fault` (empty for none) and returns the previous one.
 WriteFault setWriteFault(WriteFault fault);
+// The errno the installed fault answers for `step`, 0 for none: the other
+// writers of card files (the restore) fail their steps through the same seam.
+int injectedWriteFault(WriteStep step);

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/ResourceImages.h"
 
 #include "errors/Exception.h"
 #include "imaging/ImageCodecs.h"
+#include "text/Language.h"
 
 #include <QImage>
 #include <QPainter>
@@ -38,9 +40,21 @@ struct AlphaImage::Cache {
     }
 };
 
+namespace {
+
+// A picture whose words are drawn in English has a twin under "IMAGE/en".
+ResourceBytes pictureData(int number)
+{
+    if (textLanguage() == Language::English && QResource(QStringLiteral(":/IMAGE/en/%1").arg(number)).isValid())
+        return resourceData(QStringLiteral("IMAGE/en"), number);
+    return resourceData(QStringLiteral("IMAGE"), number);
+}
+
+} // namespace
+
 AlphaImage::AlphaImage(int resourceNumber)
     : AlphaImage([resourceNumber] {
-          const ResourceBytes png = resourceData(QStringLiteral("IMAGE"), resourceNumber);
+          const ResourceBytes png = pictureData(resourceNumber);
           return decodePng(png.data, png.size);
       }())
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "resources/ResourceIds.h" // ImageId: the pictures by name
@@ -25,8 +26,10 @@ ResourceBytes resourceData(const QString& type, int number);
 // copy: the fourth byte is ignored on screen and nothing is blended.
 class AlphaImage {
 public:
-    // Raises SystemErrorException when the resource is missing; a resource that
-    // does not decode gives an AlphaImage without a picture (size 0 x 0).
+    // The English twin of the picture (":/IMAGE/en/<id>") when the texts are
+    // English and it has one. Raises SystemErrorException when the resource
+    // is missing; a resource that does not decode gives an AlphaImage without
+    // a picture (size 0 x 0).
     explicit AlphaImage(int resourceNumber);
     explicit AlphaImage(std::unique_ptr<Image> image);
     virtual ~AlphaImage();

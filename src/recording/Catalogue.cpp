@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/Catalogue.h"
 
 #include "errors/Exception.h"
@@ -78,22 +79,25 @@ bool isDataFileName(const QString& pathOrName)
     return true;
 }
 
+QStringList dataFileNames(const QDir& folder)
+{
+    if (!folder.exists())
+        failScan();
+    QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                         QDir::Unsorted);
+    names.removeIf([](const QString& name) { return !isDataFileName(name); });
+    // Entries with equal times keep name order, whatever order the file system lists them in.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 ScanResult scanFolder(const QString& chosenPath, Catalogue& catalogue)
 {
     const Folder folder = folderOf(chosenPath);
-    const QDir dir(folder.listPath);
-    if (!dir.exists())
-        failScan();
-
-    // Folders and special files are listed too, so that one bearing a data
-    // file's name fails the scan instead of vanishing silently.
-    QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::Unsorted);
-    names.removeIf([](const QString& name) { return !isDataFileName(name); });
+    // A folder or special file bearing a data file's name fails the scan.
+    const QStringList names = dataFileNames(QDir(folder.listPath));
     if (names.isEmpty())
         failScan();
-    // Entries with equal times keep name order, whatever order the file system lists them in.
-    std::sort(names.begin(), names.end());
 
     Catalogue found;
     found.reserve(static_cast<std::size_t>(names.size()));

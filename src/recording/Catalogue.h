@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDir>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +26,12 @@ struct Folder {
     QString prefix;   // what to put before a name
 };
 Folder folderOf(const QString& path);
+
+// The names of `folder`'s recording data files, sorted by name. Folders
+// and special files bearing such a name are listed too, so that they are
+// reported rather than vanish. Raises VideoArchiveException (5510) when the
+// folder does not exist.
+QStringList dataFileNames(const QDir& folder);
 
 struct ScanResult {
     int count;

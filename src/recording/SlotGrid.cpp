@@ -81,3 +81,21 @@ SlotGrid::Laid SlotGrid::lay(std::vector<std::unique_ptr<FrameRecord>>& pictures
     laid.lastFrameTime = firstTime(slots, used | std::views::reverse);
     return laid;
 }
+
+double SlotGrid::soundAlignmentMs(double firstCounter, const std::vector<std::unique_ptr<FrameRecord>>& sounds)
+{
+    if (sounds.empty())
+        return 0.0;
+    const auto firstSound = std::min_element(sounds.begin(), sounds.end(),
+                                             [](const auto& a, const auto& b) { return a->counter < b->counter; });
+    return std::max(0.0, firstCounter - static_cast<double>((*firstSound)->counter + kSoundLeadMs));
+}
+
+std::optional<double> SlotGrid::firstCounter(const std::vector<std::unique_ptr<FrameRecord>>& pictures)
+{
+    if (pictures.empty())
+        return std::nullopt;
+    const auto earliest = std::min_element(pictures.begin(), pictures.end(),
+                                           [](const auto& a, const auto& b) { return a->counter < b->counter; });
+    return static_cast<double>((*earliest)->counter);
+}

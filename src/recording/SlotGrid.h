@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The grid of 28 slots per second that a recording plays on, and how its
@@ -31,4 +32,13 @@ public:
     // without the event mark.
     static Laid lay(std::vector<std::unique_ptr<FrameRecord>>& pictures, double firstCounter, double offsetMs,
                     Slots& slots);
+
+    // How much later than their counters say the pictures go so that they
+    // start together with the sound: the recorder starts its sound 38 ms
+    // ahead of the pictures, and a first sound record that comes later than
+    // that moves the pictures with it. 0 without sound.
+    static double soundAlignmentMs(double firstCounter, const std::vector<std::unique_ptr<FrameRecord>>& sounds);
+
+    // The earliest picture counter, nothing without pictures.
+    static std::optional<double> firstCounter(const std::vector<std::unique_ptr<FrameRecord>>& pictures);
 };

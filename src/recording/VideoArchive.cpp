@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/VideoArchive.h"
 
 #include "errors/Exception.h"
@@ -25,15 +26,6 @@ constexpr std::int32_t kMaxRecordLength = 1'048'576;
 [[noreturn]] void throwCannotRead()
 {
     throw VideoArchiveException(resourceText(TextId::CannotReadData));
-}
-
-std::optional<double> earliestCounter(const std::vector<std::unique_ptr<FrameRecord>>& pictures)
-{
-    if (pictures.empty())
-        return std::nullopt;
-    const auto earliest = std::min_element(pictures.begin(), pictures.end(),
-                                           [](const auto& a, const auto& b) { return a->counter < b->counter; });
-    return static_cast<double>((*earliest)->counter);
 }
 
 } // namespace
@@ -76,7 +68,7 @@ void VideoArchive::layOut(WalkedRecords& walked, WaveWriter* sound, ILoadingProg
     progress.showLoadingProgress(90);
     std::stable_sort(walked.sounds.begin(), walked.sounds.end(),
                      [](const auto& a, const auto& b) { return a->counter < b->counter; });
-    const std::optional<double> firstCounter = earliestCounter(walked.pictures);
+    const std::optional<double> firstCounter = SlotGrid::firstCounter(walked.pictures);
     if (sound) {
         SoundTrackBuilder(dataFile_, *sound).write(walked.sounds, firstCounter);
         sound->finish();
@@ -84,9 +76,7 @@ void VideoArchive::layOut(WalkedRecords& walked, WaveWriter* sound, ILoadingProg
     if (walked.pictures.empty() && walked.sounds.empty())
         throwCannotRead();
     if (firstCounter) {
-        double offset = 0.0;
-        if (!walked.sounds.empty())
-            offset = std::max(0.0, *firstCounter - static_cast<double>(walked.sounds.front()->counter + kSoundLeadMs));
+        const double offset = SlotGrid::soundAlignmentMs(*firstCounter, walked.sounds);
         const SlotGrid::Laid laid = SlotGrid::lay(walked.pictures, *firstCounter, offset, slots_);
         slotCount_ = laid.slotCount;
         firstFrameTime_ = laid.firstFrameTime;

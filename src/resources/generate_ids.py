@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes ResourceIds.h: a name for every text of text_table.inc (taken from
 the "// Name: ..." comment of its line) and for every picture of the skin
 manifest (taken from its role), so code never spells a resource by number.

@@ -2,6 +2,7 @@
 
 #include "device/CardFile.h"
 #include "device/CardFileAttributes.h"
+#include "files/FileReplacement.h"
 #include "resources/ResourceIds.h"
 #include "restore/CabinetError.h"
 #include "restore/RestoreFailure.h"
@@ -50,9 +51,9 @@ QString temporaryName()
 }
 
 // The errno of the call when it failed, else what a test makes the step fail with.
-int failureOf(bool failed, CardWriteStep step)
+int failureOf(bool failed, WriteStep step)
 {
-    return failed ? errno : injectedCardWriteFault(step);
+    return failed ? errno : injectedWriteFault(step);
 }
 
 // Whether the system has no swap of two names (FAT before 6.0, FUSE): then
@@ -75,7 +76,7 @@ bool StagedFile::write(const char* data, std::size_t size)
 {
     if (TerminationHold::interrupted())
         writeError_ = EINTR;
-    else if (const int error = failureOf(!writeAll(fd_.get(), data, size), CardWriteStep::Write))
+    else if (const int error = failureOf(!writeAll(fd_.get(), data, size), WriteStep::Write))
         writeError_ = error;
     else
         written_ += static_cast<long long>(size);
@@ -99,9 +100,9 @@ void StagedFile::finish(std::optional<timespec> modified, std::optional<mode_t> 
         const timespec times[2] = {{0, UTIME_OMIT}, *modified};
         ::futimens(fd_.get(), times);
     }
-    if (const int error = failureOf(::fsync(fd_.get()) != 0, CardWriteStep::Sync))
+    if (const int error = failureOf(::fsync(fd_.get()) != 0, WriteStep::Sync))
         throw restoreFailure(failureText_, path_, error);
-    if (const int error = failureOf(!fd_.close(), CardWriteStep::Close))
+    if (const int error = failureOf(!fd_.close(), WriteStep::Close))
         throw restoreFailure(failureText_, path_, error);
 }
 
@@ -151,7 +152,7 @@ StagedFile& CardTransaction::stage(const QString& relativePath, const QString& f
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST && attempt < 100)
             continue;
-        if (const int error = failureOf(fd < 0, CardWriteStep::Create)) {
+        if (const int error = failureOf(fd < 0, WriteStep::Create)) {
             if (fd >= 0) {
                 ::close(fd);
                 ::unlinkat(where.fd.get(), native(temporary).constData(), 0);
@@ -251,7 +252,7 @@ void CardTransaction::commit()
         putInPlace(*file);
     }
     for (const std::unique_ptr<Folder>& folder : folders_)
-        if (const int error = failureOf(::fsync(folder->fd.get()) != 0, CardWriteStep::SyncFolder))
+        if (const int error = failureOf(::fsync(folder->fd.get()) != 0, WriteStep::SyncFolder))
             throw restoreFailure(cabinetErrorText(CabinetError::TargetFile), folder->path, error);
     committed_ = true;
 
@@ -274,7 +275,7 @@ void CardTransaction::putInPlace(StagedFile& file)
     const int fd = folder.fd.get();
     const QByteArray name = native(file.name_);
     const QByteArray temporary = native(file.temporaryName_);
-    if (const int error = injectedCardWriteFault(CardWriteStep::Rename))
+    if (const int error = injectedWriteFault(WriteStep::Rename))
         throw restoreFailure(file.failureText_, file.path_, error);
 
     struct stat found {};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TextTable.h"
 
 #include "text/CodePage.h"
@@ -7,9 +8,16 @@
 
 namespace {
 
+// Built by a constructor rather than as an aggregate, so that a row that
+// lacks one of its texts is a compile error, not a null text.
 struct Entry {
+    consteval Entry(int id, const char16_t* japanese, const char16_t* english)
+        : id(id), japanese(japanese), english(english)
+    {
+    }
     int id;
-    const char16_t* text;
+    const char16_t* japanese;
+    const char16_t* english;
 };
 
 constexpr Entry kTable[] = {
@@ -32,11 +40,16 @@ constexpr qsizetype kMaxTextUnits = 2047;
 
 QString resourceText(int id)
 {
+    return resourceText(id, textLanguage());
+}
+
+QString resourceText(int id, Language language)
+{
     const auto it = std::lower_bound(std::begin(kTable), std::end(kTable), id,
                                      [](const Entry& e, int key) { return e.id < key; });
     if (it == std::end(kTable) || it->id != id)
         return {};
-    return QString::fromUtf16(it->text).left(kMaxTextUnits);
+    return QString::fromUtf16(language == Language::English ? it->english : it->japanese).left(kMaxTextUnits);
 }
 
 QString resourceTextNarrow(int id)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The viewer ends through its normal close, with exit code 0, on SIGTERM,
 # SIGINT and SIGHUP.
 #   ends_on_signals.sh KVR_VIEWER

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds recorder data files for the conformance run: clean recordings, every
 kind of damage the reader has to survive, and seeded random damage.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """An independent reader of the recorder's data files, written from the
 file format description alone, used to check the product's reader from the
 outside (through kvr-tool).

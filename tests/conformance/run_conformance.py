@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads generated recorder data files with kvr-tool and with the independent
 reference reader and compares everything: the index (`kvr-tool info`), the
 WAV bytes (`kvr-tool wav`) and whether each slot yields a picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clips are checked from outside: ffprobe and ffmpeg read them back, and
 // every picture and sample is compared with what the archive restores.
 

@@ -1,6 +1,7 @@
 #include "CabinetFixtures.h"
 
 #include "device/CardFile.h"
+#include "files/FileReplacement.h"
 #include "restore/CabinetError.h"
 #include "restore/CardRestore.h"
 #include "text/SystemErrorText.h"
@@ -52,18 +53,18 @@ void writeFile(const QString& path, const QByteArray& content, QFile::Permission
 // Makes the `count`th call of `step` fail with `error` while it lives.
 class StepFault {
 public:
-    StepFault(CardWriteStep step, int count, int error)
-        : previous_(setCardWriteFault([=, calls = 0](CardWriteStep asked) mutable {
+    StepFault(WriteStep step, int count, int error)
+        : previous_(setWriteFault([=, calls = 0](WriteStep asked) mutable {
               return asked == step && ++calls == count ? error : 0;
           }))
     {
     }
-    ~StepFault() { setCardWriteFault(previous_); }
+    ~StepFault() { setWriteFault(previous_); }
     StepFault(const StepFault&) = delete;
     StepFault& operator=(const StepFault&) = delete;
 
 private:
-    CardWriteFault previous_;
+    WriteFault previous_;
 };
 
 // A card as a user has it: the files a restore replaces (B read-only, as an
@@ -159,7 +160,7 @@ TEST_F(RestoreTransactionTest, AnyFailureLeavesTheCardAsItWas)
         const char* what;
         QByteArray cabinet;
         std::function<void()> prepare;     // after the card is laid out
-        std::optional<CardWriteStep> step; // made to fail, with EIO, at call `count`
+        std::optional<WriteStep> step; // made to fail, with EIO, at call `count`
         int count;
         QString expected;
         QString programPath = {};
@@ -173,13 +174,13 @@ TEST_F(RestoreTransactionTest, AnyFailureLeavesTheCardAsItWas)
          failure(kTarget, "sub\\b.bin", resourceText(6251))},
         {"a file named as a folder", withThird("A.BIN\\CC"), {}, {}, 0,
          failure(kTarget, "A.BIN\\CC", resourceText(6251))},
-        {"a write fails in the second file", good(), {}, CardWriteStep::Write, 2,
+        {"a write fails in the second file", good(), {}, WriteStep::Write, 2,
          failure(kTarget, card + "/SUB/B.BIN", EIO)},
-        {"a sync fails in the last file", withDeepThird, {}, CardWriteStep::Sync, 3,
+        {"a sync fails in the last file", withDeepThird, {}, WriteStep::Sync, 3,
          failure(kTarget, card + "/NEW/DEEP/C.BIN", EIO)},
-        {"a rename fails after two files are in place", good(), {}, CardWriteStep::Rename, 3,
+        {"a rename fails after two files are in place", good(), {}, WriteStep::Rename, 3,
          failure(kTarget, card + "/C.BIN", EIO)},
-        {"syncing the folders fails with every file in place", withDeepThird, {}, CardWriteStep::SyncFolder, 2,
+        {"syncing the folders fails with every file in place", withDeepThird, {}, WriteStep::SyncFolder, 2,
          failure(kTarget, card + "/SUB", EIO)},
         {"a folder on the card is a link out of it", good(),
          [&] { ASSERT_TRUE(QDir(card + "/SUB").removeRecursively() && QFile::link(outside, card + "/SUB")); }, {}, 0,
@@ -236,13 +237,13 @@ TEST_F(RestoreTransactionTest, ATerminationSignalWhileFilesGoInPlaceUndoesThemBe
 
     const Snapshot before = snapshotOf(card);
     int renames = 0;
-    const CardWriteFault fault = setCardWriteFault([&](CardWriteStep step) {
-        if (step == CardWriteStep::Rename && ++renames == 2)
+    const WriteFault fault = setWriteFault([&](WriteStep step) {
+        if (step == WriteStep::Rename && ++renames == 2)
             ::raise(SIGTERM); // A is in place by now
         return 0;
     });
     EXPECT_EQ(restore(good()), QStringList{resourceText(5038)});
-    setCardWriteFault(fault);
+    setWriteFault(fault);
     ::sigaction(SIGTERM, &previous, nullptr);
 
     EXPECT_EQ(snapshotOf(card), before);

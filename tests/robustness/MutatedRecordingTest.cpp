@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of damaged recordings: every one must open or fail cleanly,
 // decode what it can, and leave a sound file of bounded size. Run under the
 // sanitizer build, this is also a memory-safety check of the reader.

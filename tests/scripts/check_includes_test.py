@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The layer check on small source trees: each rule catches its breach, and
 a tree that keeps the rules passes.
 

@@ -19,6 +19,8 @@ void GridRecording::save(const QString& path) const
         fields.counter = slotCounter(firstCounter, i);
         fields.dateTime = dateTime ? dateTime(i) : header.start;
         fields.event = marked.count(i) > 0;
+        if (telemetry)
+            telemetry(i, fields);
         writer.addPicture(jpeg ? jpeg(i) : kTinyJpeg, fields);
     }
     if (sound) {

@@ -37,6 +37,8 @@ struct GridRecording {
     // Picture i's date-time; the header's start when empty.
     std::function<RecordingFormat::LocalDateTime(int)> dateTime;
     std::set<int> marked; // pictures with the event mark
+    // Sets picture i's G values and speed; all 0 when empty.
+    std::function<void(int, RecordingWriter::PictureFields&)> telemetry;
     bool sound = false;
     std::uint8_t soundLevel = 0x90;
 

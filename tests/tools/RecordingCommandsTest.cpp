@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvr-tool's commands on demo recordings: what each prints and writes,
 // checked against the recording and with readers we did not write.
 
@@ -9,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -85,11 +87,12 @@ TEST_F(RecordingCommandsTest, DemoWritesACardThatScanListsInDateOrder)
     const ToolRun demo = runTool({QStringLiteral("demo"), card});
     ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
     const QStringList written = QString::fromUtf8(demo.out).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(written.size(), 7) << "six recordings and the recorder's report";
-    EXPECT_TRUE(written.back().endsWith(QStringLiteral("/FIRMINFO.DAT"))) << written.back().toStdString();
-    EXPECT_EQ(QDir(card).entryList({QStringLiteral("????_???.DAT")}, QDir::Files, QDir::Name),
+    // Six recordings in date order, then the recorder's report of its settings.
+    ASSERT_EQ(written.size(), 7);
+    EXPECT_EQ(QFileInfo(written[6]).fileName(), QStringLiteral("FIRMINFO.DAT"));
+    EXPECT_EQ(QDir(card).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name),
               (QStringList{"0001_001.DAT", "0001_002.DAT", "0001_003.DAT", "0002_001.DAT", "0002_002.DAT",
-                           "0002_003.DAT"}));
+                           "0002_003.DAT", "FIRMINFO.DAT"}));
 
     const ToolRun scan = runTool({QStringLiteral("scan"), written[3]});
     ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
@@ -162,9 +165,7 @@ TEST_F(RecordingCommandsTest, FrameAndJpegWriteTheSlotsPicture)
         const ToolRun unwritable =
             runTool({QString::fromLatin1(command), braking(), QStringLiteral("0"), out.file(QStringLiteral("no/x"))});
         EXPECT_EQ(unwritable.exitCode, 1);
-        EXPECT_EQ(QString::fromUtf8(unwritable.err), QStringLiteral("静止画を保存できませんでした。\n") +
-                                                         out.file(QStringLiteral("no/x")) +
-                                                         QStringLiteral("\nNo such file or directory\n"));
+        EXPECT_TRUE(unwritable.err.startsWith("cannot write ")) << unwritable.err.toStdString();
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvr-tool restore: the card restore without its questions.
 
 #include "ToolRun.h"
@@ -172,4 +173,29 @@ TEST_F(RestoreCommandTest, ASignalInTheMiddleOfAFileLeavesTheCardAsItWas)
     // The next restore, whatever becomes of it, starts by removing them.
     runTool({QStringLiteral("restore"), card, QStringLiteral("--archive"), cabinet});
     EXPECT_EQ(QDir(card).entryList({QStringLiteral(".kvr-restore-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+TEST_F(RestoreCommandTest, MessagesFollowTheDesktopLanguage)
+{
+    const struct {
+        QStringList locale;
+        Language language;
+    } cases[] = {
+        {{u"LANG=en_US.UTF-8"_qs}, Language::English},
+        {{u"LANG=de_DE.UTF-8"_qs}, Language::English},
+        {{u"LANG=ja_JP.UTF-8"_qs}, Language::Japanese},
+        {{u"LANG=C"_qs}, Language::Japanese},
+        {{}, Language::Japanese},
+        {{u"LANG=ja_JP.UTF-8"_qs, u"KVR_LANG=en"_qs}, Language::English},
+        {{u"LANG=en_US.UTF-8"_qs, u"KVR_LANG=ja"_qs}, Language::Japanese},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment environment = withoutDisplay();
+        for (const char* name : {"KVR_LANG", "LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        for (const QString& variable : c.locale)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        const ToolRun noArchive = runTool({QStringLiteral("restore"), card}, environment);
+        EXPECT_EQ(QString::fromUtf8(noArchive.err), resourceText(5006, c.language) + '\n') << c.locale.join(' ').toStdString();
+    }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvr-tool settings against the recorder's documented layout of DREC.INI
 // and FIRMINFO.DAT, with the bytes computed here from that layout.
 

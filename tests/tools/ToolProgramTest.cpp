@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvr-tool as a program: its help, version, usage and exit codes, on a
 // terminal without a display.
 

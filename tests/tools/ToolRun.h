@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "support/EventLoop.h"
@@ -15,12 +16,14 @@ struct ToolRun {
     QByteArray out, err;
 };
 
-// The environment of a terminal without a desktop (and TZ from the test's).
+// The environment of a terminal without a desktop (and TZ from the test's),
+// in Japanese, the language of the texts the tests compare with.
 inline QProcessEnvironment withoutDisplay()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("KVR_LANG"), QStringLiteral("ja"));
     return environment;
 }
 

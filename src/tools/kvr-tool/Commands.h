@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QStringList>
@@ -16,3 +17,4 @@ int jpegCommand(const QStringList& arguments);
 int demoCommand(const QStringList& arguments);
 int settingsCommand(const QStringList& arguments);
 int restoreCommand(const QStringList& arguments);
+int eventsCommand(const QStringList& arguments);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvr-tool: the recording inspector. It reads recordings exactly as the
 // viewer does and prints what it found, for checking the reader from outside
 // and for handing evidence on.
@@ -7,6 +8,7 @@
 
 #include "errors/Exception.h"
 #include "resources/ProgramVersion.h"
+#include "text/Language.h"
 
 #include <QFile>
 #include <QStringList>
@@ -33,6 +35,10 @@ constexpr ToolCommand kCommands[] = {
     {"wav", "FILE OUT.wav", "The sound file the viewer plays for FILE.", wavCommand},
     {"frame", "FILE INDEX OUT.png", "The picture of one slot as PNG (exit code 3 when the slot has none).", frameCommand},
     {"scan", "FILE", "The recordings of FILE's folder in date order and FILE's place among them, as JSON.", scanCommand},
+    {"events", "DIR [--csv]",
+     "Every event of every recording in DIR, all dates, by time: file, first frame, length in frames, time, peak G, "
+     "speed at its start; and each file that cannot be read with the reason. JSON, or CSV with --csv.",
+     eventsCommand},
     {"telemetry", "FILE",
      "CSV, one row per slot: frame, time (ISO 8601 with the offset from UTC), G values, speed, event mark.",
      telemetryCommand},
@@ -199,6 +205,7 @@ int run(std::span<char*> words)
 
 int main(int argc, char** argv)
 {
+    applyDesktopLanguage();
     try {
         return run(std::span(argv + 1, static_cast<std::size_t>(argc - 1)));
     } catch (const Exception& e) {

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QImage>
 
 class SkinBook;
 
-// Each function draws one part of the interface into the book.
+// Each function draws one part of the interface into the book, its words in
+// the book's caption language.
 
 void drawStartLogo(SkinBook& book);
 void drawWindowEdges(SkinBook& book);     // right column gap, left edge strip

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Art.h"
 
 #include "Palette.h"
@@ -16,7 +17,7 @@ constexpr int kHeight = 180;
 // it at (62, 80) and (20, 105) with their own black ground.
 const QRectF kDisplay(10, 46, 189, 122);
 
-QImage background()
+QImage background(const SkinBook& book)
 {
     QImage picture = newPicture(kWidth, kHeight, palette::surfaceBottom);
     QPainter painter(&picture);
@@ -30,7 +31,7 @@ QImage background()
 
     // heading: an accent tick and the panel's name
     painter.fillRect(QRectF(12, 17, 3, 13), palette::accent);
-    drawEngraved(painter, QRectF(20, 14, 120, 18), QStringLiteral("記録日時"), japaneseFont(13), palette::ink,
+    drawEngraved(painter, QRectF(20, 14, 120, 18), book.caption(u"記録日時", u"Recorded"), japaneseFont(13), palette::ink,
                  Qt::AlignLeft | Qt::AlignVCenter);
     drawEngraved(painter, QRectF(100, 14, 96, 18), QStringLiteral("DATE / TIME"), latinFont(9, true),
                  palette::inkDim, Qt::AlignRight | Qt::AlignVCenter);
@@ -91,7 +92,7 @@ QImage smallFigure(QChar figure)
 
 void drawInfoPanel(SkinBook& book)
 {
-    book.add(10026, background());
+    book.add(10026, background(book));
 
     // small figures 9 x 12: "/" 224, "0".."9" 225..234, "-" 235
     const QString small = QStringLiteral("/0123456789-");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Art.h"
 
 #include "ButtonStates.h"
@@ -21,7 +22,7 @@ const QRect kVolumeTrack(40, 22, 151, 16);
 const QRect kBrightnessTrack(40, 56, 151, 16);
 constexpr qreal kThumbWidth = 10;
 
-QImage background()
+QImage background(const SkinBook& book)
 {
     QImage picture = newPicture(kWidth, kHeight, palette::surfaceBottom);
     QPainter painter(&picture);
@@ -32,9 +33,9 @@ QImage background()
     painter.fillRect(QRect(0, 0, 1, kHeight), palette::seam);
 
     const QFont label = japaneseFont(11);
-    drawEngraved(painter, QRectF(40, 6, 100, 14), QStringLiteral("音量"), label, palette::inkDim,
+    drawEngraved(painter, QRectF(40, 6, 100, 14), book.caption(u"音量", u"Volume"), label, palette::inkDim,
                  Qt::AlignLeft | Qt::AlignVCenter);
-    drawEngraved(painter, QRectF(40, 40, 100, 14), QStringLiteral("明るさ"), label, palette::inkDim,
+    drawEngraved(painter, QRectF(40, 40, 100, 14), book.caption(u"明るさ", u"Brightness"), label, palette::inkDim,
                  Qt::AlignLeft | Qt::AlignVCenter);
 
     // a groove setting the open button apart from the sliders
@@ -137,12 +138,11 @@ QImage resetButton(const QImage& panel, const QRect& place, const QPainterPath& 
     return picture;
 }
 
-QPainterPath openFileLabel(const QRectF& face)
+QPainterPath openFileLabel(const QRectF& face, const QString& text)
 {
     const QRectF folder(face.left() + 10, face.center().y() - 5.5, 14, 11);
     QPainterPath label = folderSymbol(folder);
     const QFont font = japaneseFont(12);
-    const QString text = QStringLiteral("ファイルを開く");
     const QFontMetricsF metrics(font);
     const qreal left = folder.right() + (face.right() - folder.right() - metrics.horizontalAdvance(text)) / 2;
     const qreal baseline = face.center().y() + (metrics.ascent() - metrics.descent()) / 2;
@@ -154,7 +154,8 @@ QPainterPath openFileLabel(const QRectF& face)
 
 void drawPictureSoundPanel(SkinBook& book)
 {
-    const QImage panel = background();
+    const QImage panel = background(book);
+    const QString openFile = book.caption(u"ファイルを開く", u"Open File");
     book.add(10024, panel);
     book.add(403, volumeTrack(panel));
     book.add(10001, brightnessTrack(panel));
@@ -162,8 +163,8 @@ void drawPictureSoundPanel(SkinBook& book)
     book.add(290, resetButton(panel, QRect(14, 22, 17, 15), speakerSymbol(QRectF(1.5, 1.5, 14, 12))));
     book.add(289, resetButton(panel, QRect(14, 56, 16, 16), sunSymbol(QRectF(0.5, 0.5, 15, 15))));
     drawButtonStates(book, panel, QRect(57, 97, 102, 28), {10021, 10022, 10023},
-                     [](QPainter& painter, const QRectF& face, ButtonState state) {
+                     [&openFile](QPainter& painter, const QRectF& face, ButtonState state) {
                          drawSquareFace(painter, face, 5, state);
-                         drawGlyph(painter, openFileLabel(face), state);
+                         drawGlyph(painter, openFileLabel(face, openFile), state);
                      });
 }

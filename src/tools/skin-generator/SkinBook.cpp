@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SkinBook.h"
 
 #include <QDir>
@@ -137,6 +138,16 @@ QStringList SkinBook::problems() const
     return found;
 }
 
+namespace {
+
+// The viewer copies pictures without blending, so they are stored opaque.
+bool savePicture(const QImage& picture, const QString& path)
+{
+    return picture.convertToFormat(QImage::Format_RGB888).save(path, "PNG", 0);
+}
+
+} // namespace
+
 bool SkinBook::write(const QString& folder) const
 {
     if (!QDir().mkpath(folder))
@@ -147,11 +158,25 @@ bool SkinBook::write(const QString& folder) const
     QTextStream rows(&manifest);
     rows << "id\twidth\theight\trole\n";
     for (const PictureSlot& slot : pictureSlots()) {
-        // The viewer copies pictures without blending, so they are stored opaque.
-        const QImage opaque = picture(slot.id).convertToFormat(QImage::Format_RGB888);
-        if (!opaque.save(QDir(folder).filePath(QStringLiteral("%1.png").arg(slot.id)), "PNG", 0))
+        if (!savePicture(picture(slot.id), QDir(folder).filePath(QStringLiteral("%1.png").arg(slot.id))))
             return false;
         rows << slot.id << '\t' << slot.width << '\t' << slot.height << '\t' << slot.role << '\n';
     }
     return rows.status() == QTextStream::Ok;
+}
+
+bool SkinBook::writeTwins(const QString& folder, const SkinBook& base) const
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const PictureSlot& slot : pictureSlots()) {
+        const QString path = QDir(folder).filePath(QStringLiteral("%1.png").arg(slot.id));
+        if (picture(slot.id) == base.picture(slot.id)) {
+            if (QFile::exists(path) && !QFile::remove(path))
+                return false;
+        } else if (!savePicture(picture(slot.id), path)) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Art.h"
 
 #include "Palette.h"
@@ -94,7 +95,7 @@ void drawStartLogo(SkinBook& book)
     drawEngraved(painter, QRectF(86, 10, 184, 34), QStringLiteral("KVR-M48C"), latinFont(29, true), palette::ink,
                  Qt::AlignLeft | Qt::AlignVCenter);
     painter.fillRect(QRectF(88, 44, 26, 2), palette::accent);
-    drawEngraved(painter, QRectF(88, 48, 184, 16), QStringLiteral("ドライブレコーダー ビューア"),
+    drawEngraved(painter, QRectF(88, 48, 184, 16), book.caption(u"ドライブレコーダー ビューア", u"Drive Recorder Viewer"),
                  japaneseFont(12), palette::inkDim, Qt::AlignLeft | Qt::AlignVCenter);
     painter.end();
     book.add(285, logo);

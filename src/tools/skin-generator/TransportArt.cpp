@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Art.h"
 
 #include "ButtonStates.h"
@@ -16,7 +17,7 @@ constexpr int kBarRightMargin = 95;   // the position bar spans 249 .. width - 9
 
 // Shared by the enabled look and the disabled one: surface, the wells behind
 // the button groups with their captions, and the product name at the right end.
-QImage panelSurface()
+QImage panelSurface(const SkinBook& book)
 {
     QImage panel = newPicture(kSampleWidth, kHeight, palette::surfaceBottom);
     QPainter painter(&panel);
@@ -31,8 +32,8 @@ QImage panelSurface()
     drawWell(painter, QRectF(195.5, 18.5, 50, 29), 5);    // previous and next file
 
     const QFont caption = japaneseFont(10);
-    drawEngraved(painter, QRectF(103, 51, 71, 13), QStringLiteral("日付"), caption, palette::inkDim, Qt::AlignCenter);
-    drawEngraved(painter, QRectF(195, 49, 51, 13), QStringLiteral("ファイル"), caption, palette::inkDim,
+    drawEngraved(painter, QRectF(103, 51, 71, 13), book.caption(u"日付", u"Date"), caption, palette::inkDim, Qt::AlignCenter);
+    drawEngraved(painter, QRectF(195, 49, 51, 13), book.caption(u"ファイル", u"File"), caption, palette::inkDim,
                  Qt::AlignCenter);
 
     drawEngraved(painter, QRectF(kSampleWidth - 74, 33, 64, 16), QStringLiteral("KVR-M48C"), latinFont(10, true),
@@ -40,9 +41,9 @@ QImage panelSurface()
     return panel;
 }
 
-QImage enabledPanel()
+QImage enabledPanel(const SkinBook& book)
 {
-    QImage panel = panelSurface();
+    QImage panel = panelSurface(book);
     QPainter painter(&panel);
     prepare(painter);
     drawInset(painter, QRectF(249, 26, kSampleWidth - 249 - kBarRightMargin, 30), 2, palette::channel);
@@ -53,8 +54,8 @@ QImage enabledPanel()
 
 void drawTransportPanel(SkinBook& book)
 {
-    const QImage panel = enabledPanel();
-    const QImage plain = panelSurface();
+    const QImage panel = enabledPanel(book);
+    const QImage plain = panelSurface(book);
 
     book.add(223, panel.copy(0, 0, 250, kHeight));
     book.add(221, panel.copy(500, 0, 20, kHeight));

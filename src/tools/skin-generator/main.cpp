@@ -1,4 +1,6 @@
-// Draws the viewer's interface pictures and writes them with their manifest:
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Draws the viewer's interface pictures and writes them with their manifest,
+// and into <output folder>/en the English twins of those that carry words:
 //   kvr-skin-generator <output folder> [--preview <folder>]
 // The preview folder receives a contact sheet and two mock main windows.
 
@@ -14,9 +16,9 @@
 
 namespace {
 
-SkinBook drawSkin()
+SkinBook drawSkin(CaptionLanguage language)
 {
-    SkinBook book;
+    SkinBook book(language);
     drawStartLogo(book);
     drawWindowEdges(book);
     drawInfoPanel(book);
@@ -67,14 +69,16 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const SkinBook book = drawSkin();
-    if (const QStringList problems = book.problems(); !problems.isEmpty()) {
+    const SkinBook book = drawSkin(CaptionLanguage::Japanese);
+    const SkinBook english = drawSkin(CaptionLanguage::English);
+    if (const QStringList problems = book.problems() + english.problems(); !problems.isEmpty()) {
         for (const QString& problem : problems)
             std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;
     }
     const QString folder = arguments.first();
-    if (!book.write(folder) || !writeProgramIcons(folder)) {
+    if (!book.write(folder) || !english.writeTwins(QDir(folder).filePath(QStringLiteral("en")), book) ||
+        !writeProgramIcons(folder)) {
         std::fprintf(stderr, "cannot write the pictures into %s\n", qPrintable(folder));
         return 1;
     }

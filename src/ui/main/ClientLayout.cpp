@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/ClientLayout.h"
 
 #include "playback/VideoPlayer.h"
@@ -24,7 +25,7 @@ ClientLayout::ClientLayout(QWidget* parent, VideoPlayer& player, ITransport& tra
     pictureSoundPanel_ = new PictureSoundPanel(this, pictureSound);
     transportBar_ = new TransportBar(this, transport);
     infoPanel_ = new InfoPanel(this, player);
-    chart_ = new LineChart(this, player);
+    chart_ = new LineChart(this, player, transport);
     thumbnail_ = new Thumbnail(this);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/PanelLinks.h"
 
 #include "ui/main/ClientLayout.h"
@@ -14,7 +15,12 @@ bool PlayerTransport::hasAdjacentDate(bool previous) const { return window_.play
 void PlayerTransport::playFrom(int frame) { window_.player()->playFrom(frame); }
 void PlayerTransport::resume() { window_.player()->resume(); }
 void PlayerTransport::pause() { window_.player()->pause(); }
-void PlayerTransport::seek(int frame) { window_.player()->seek(frame); }
+// Refused while a file loads, as the menu commands and the keys are.
+void PlayerTransport::seek(int frame)
+{
+    if (!window_.isBusy())
+        window_.player()->seek(frame);
+}
 void PlayerTransport::openAdjacentFile(bool previous) { window_.opening().openAdjacentFile(previous); }
 void PlayerTransport::openAdjacentDate(bool previous) { window_.opening().openAdjacentDate(previous); }
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/panels/LineChart.h"
 
 #include "recording/VideoInfo.h"
 #include "ui/framework/SystemColours.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -38,6 +40,23 @@ int ChartGeometry::positionX(std::int64_t frame, std::int64_t frameCount) const
         return plotRight;
     const std::int64_t held = std::clamp<std::int64_t>(frame, 0, frameCount - 1);
     return plotLeft + static_cast<int>(held * (plotRight - plotLeft) / (frameCount - 1));
+}
+
+std::int64_t ChartGeometry::frameAtX(int x, std::int64_t frameCount) const
+{
+    if (frameCount <= 1 || plotRight <= plotLeft)
+        return 0;
+    const std::int64_t last = frameCount - 1;
+    const std::int64_t width = plotRight - plotLeft;
+    const std::int64_t column = std::clamp<std::int64_t>(x - plotLeft, 0, width);
+    // positionX truncates, so the first frame drawn at or right of the
+    // column is the inverse rounded up; the one before it is drawn left of it.
+    const std::int64_t right = (column * last + width - 1) / width;
+    if (right == 0)
+        return 0;
+    const int clamped = plotLeft + static_cast<int>(column);
+    const bool leftIsNearer = clamped - positionX(right - 1, frameCount) < positionX(right, frameCount) - clamped;
+    return leftIsNearer ? right - 1 : right;
 }
 
 int ChartGeometry::gY(double g) const
@@ -76,8 +95,8 @@ const QColor kPositionColour(255, 255, 0);
 
 } // namespace
 
-LineChart::LineChart(QWidget* parent, const IShownRecording& shown)
-    : Window(parent), shown_(shown)
+LineChart::LineChart(QWidget* parent, const IShownRecording& shown, ITransport& transport)
+    : Window(parent), shown_(shown), seek_(transport)
 {
     const QFontMetrics metrics(chartLabelFont());
     valueTextSize_ = textSize(metrics, QStringLiteral("+0.00"));
@@ -193,6 +212,47 @@ void LineChart::drawChartPicture(QPainter& painter) const
     painter.drawPolyline(line);
 }
 
+std::optional<int> LineChart::frameUnder(int x) const
+{
+    const IVideoInfo* info = shown_.info();
+    const int n = info ? info->frameCount() : 0;
+    if (n <= 0 || !geometry_.canDraw())
+        return std::nullopt;
+    return static_cast<int>(geometry_.frameAtX(x - ChartGeometry::kPictureAt.x(), n));
+}
+
+// The left button seeks where it goes down and wherever it is dragged, in
+// or beside the plot; the other buttons do nothing.
+bool LineChart::handleMouse(QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int x = mouse->position().toPoint().x();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (mouse->button() != Qt::LeftButton || dragging_)
+            break;
+        if (const std::optional<int> frame = frameUnder(x)) {
+            dragging_ = true;
+            seek_.start();
+            seek_.moveTo(*frame);
+        }
+        break;
+    case QEvent::MouseMove:
+        if (dragging_)
+            if (const std::optional<int> frame = frameUnder(x))
+                seek_.moveTo(*frame);
+        break;
+    default: // the release
+        if (mouse->button() == Qt::LeftButton && dragging_) {
+            dragging_ = false;
+            seek_.end();
+        }
+        break;
+    }
+    return true;
+}
+
 bool LineChart::handleMessage(QEvent* event)
 {
     switch (event->type()) {
@@ -207,7 +267,10 @@ bool LineChart::handleMessage(QEvent* event)
         return true;
     }
     case QEvent::MouseButtonPress:
-        return true;
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        return handleMouse(event);
     default:
         return Window::handleMessage(event);
     }

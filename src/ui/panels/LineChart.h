@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "imaging/ResourceImages.h"
 #include "ui/framework/Window.h"
+#include "ui/panels/SeekGesture.h"
 #include "playback/ShownRecording.h"
 
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <QSize>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 
 // Where the chart draws, worked out from the window's size and the sizes of
@@ -35,6 +38,9 @@ struct ChartGeometry {
     // The x of the play position; the frame is held to the recording, and a
     // recording of one frame has it at plotRight.
     int positionX(std::int64_t frame, std::int64_t frameCount) const;
+    // The frame whose play position is drawn nearest to plot column `x`
+    // (the first of those drawn there); 0 for a recording without frames.
+    std::int64_t frameAtX(int x, std::int64_t frameCount) const;
     // Fixed scale: 2.0 G at plotTop, 0 G at plotBottom.
     int gY(double g) const;
 };
@@ -42,9 +48,12 @@ struct ChartGeometry {
 // The G-value chart along the bottom of the main window: the magnitude of
 // every frame's G vector as one line, drawn once per recording into a cached
 // picture, and the play position drawn over it, repainted where it moves.
+// A click or a drag with the left button moves the play position there, as
+// the position slider does.
 class LineChart : public Window {
 public:
-    LineChart(QWidget* parent, const IShownRecording& shown);
+    // Draws what `shown` shows and seeks through `transport`.
+    LineChart(QWidget* parent, const IShownRecording& shown, ITransport& transport);
 
     // Discards the drawn picture, so that the next paint draws the recording
     // open then; repaints at once when the chart is enabled.
@@ -69,6 +78,9 @@ private:
     void drawChartPicture(QPainter& painter) const;
     // Where the play position is drawn; empty when there is none.
     QRect positionRect() const;
+    // The frame under window column `x`; none without a recording or a plot.
+    std::optional<int> frameUnder(int x) const;
+    bool handleMouse(QEvent* event);
 
     const IShownRecording& shown_;
     // The sizes of "+0.00" and "999" in the label font, which set the margins.
@@ -78,6 +90,8 @@ private:
     QImage picture_;
     int picturesDrawn_ = 0;
     QRegion positionShown_; // the window's pixels that show a play position
+    SeekGesture seek_;
+    bool dragging_ = false; // the left button went down on a recording's chart
     AlphaImage leftEnd_{ImageId::ChartFrameLeftEnd};
     AlphaImage middle_{ImageId::ChartFrameMiddle};
     AlphaImage rightEnd_{ImageId::ChartFrameRightEnd};

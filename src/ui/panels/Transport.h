@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "playback/PlayerStates.h"
@@ -5,7 +6,8 @@
 class IVideoInfo;
 
 // What the transport bar reads and asks for: the player's state and position
-// and the steps to other files and dates. The main window answers.
+// and the steps to other files and dates; the chart seeks through it too.
+// The main window answers, and refuses a seek while a file loads.
 class ITransport {
 public:
     virtual ~ITransport() = default;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/panels/TransportBar.h"
 
 #include "recording/VideoInfo.h"
@@ -27,7 +28,8 @@ constexpr int kPanelHeight = 65;
 
 } // namespace
 
-TransportBar::TransportBar(QWidget* parent, ITransport& transport) : Window(parent), transport_(transport)
+TransportBar::TransportBar(QWidget* parent, ITransport& transport)
+    : Window(parent), transport_(transport), drag_(transport)
 {
     resize(0, 0); // the main window places it
     tips_ = new TrackToolTip(this);
@@ -151,25 +153,18 @@ void TransportBar::pressed(ImageButton*)
 
 void TransportBar::trackStarted(ImageTrackBar*)
 {
-    stateAtPress_ = transport_.state();
+    drag_.start();
 }
 
 // Every notification while the thumb is held shows the picture under it.
 void TransportBar::valueChanged(ImageTrackBar* bar)
 {
-    transport_.seek(bar->value());
+    drag_.moveTo(bar->value());
 }
 
-// A drag during playback goes on playing from where the thumb was let go,
-// unless the recording was closed meanwhile.
 void TransportBar::trackEnded(ImageTrackBar*)
 {
-    if (stateAtPress_ != PlayerStates::Playing)
-        return;
-    if (transport_.state() == PlayerStates::Paused)
-        transport_.resume();
-    else if (transport_.state() == PlayerStates::Stopped)
-        transport_.playFrom(transport_.currentFrame());
+    drag_.end();
 }
 
 void TransportBar::paintBackground(QPainter& painter)

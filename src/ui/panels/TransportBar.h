@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "imaging/ResourceImages.h"
 #include "ui/controls/ImageButtonListener.h"
 #include "ui/controls/ImageTrackBarListener.h"
 #include "ui/framework/Window.h"
+#include "ui/panels/SeekGesture.h"
 #include "ui/panels/Transport.h"
 
 class ImageButton;
@@ -72,7 +74,7 @@ private:
     ImageButton* previousDateButton_ = nullptr;
     ImageButton* nextDateButton_ = nullptr;
     PlayTrackBar* positionBar_ = nullptr;
-    PlayerStates::State stateAtPress_ = PlayerStates::Closed;
+    SeekGesture drag_; // the position bar's thumb
     TrackToolTip* tips_ = nullptr;
 
     AlphaImage left_{ImageId::TransportPanelBackgroundLeftEnd};

@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/video/VideoView.h"
 
 #include "imaging/ShownPicture.h"
 #include "playback/VideoPlayer.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace {
 
@@ -14,12 +19,29 @@ constexpr QSize kInitialSize{640, 480};
 // for the picture to be drawn unscaled.
 constexpr int kUnscaledSlackPixels = 8;
 
+// Wheel notches that double the zoom; the wheel reports 120 a notch, and
+// a touchpad parts of one.
+constexpr double kNotchesPerDoubling = 3.0;
+constexpr double kWheelUnitsPerNotch = 120.0;
+
+double zoomForWheel(int wheelUnits)
+{
+    return std::exp2(wheelUnits / kWheelUnitsPerNotch / kNotchesPerDoubling);
+}
+
 } // namespace
 
 VideoView::VideoView(QWidget* parent, const VideoPlayer& player) : Window(parent), player_(player)
 {
     setGeometry(QRect(QPoint(0, 0), kInitialSize));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The keypad's 0 finds this shortcut too.
+    auto* wholePicture = new QShortcut(QKeySequence(Qt::Key_0), this);
+    wholePicture->setContext(Qt::WindowShortcut);
+    connect(wholePicture, &QShortcut::activated, this, [this] {
+        zoom_.reset();
+        zoomChanged();
+    });
 }
 
 QRect VideoView::letterbox(QSize size)
@@ -93,6 +115,11 @@ void VideoView::paint()
     const QRegion around = QRegion(rect()).subtracted(target);
     for (const QRect& r : around)
         painter.fillRect(r, Qt::white);
+    if (zoom_.isZoomed()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(target), shown, zoom_.visiblePart(QRectF(target), QSizeF(shown.size())));
+        return;
+    }
     if (target.size() == shown.size()) {
         painter.drawImage(target.topLeft(), shown);
         return;
@@ -101,11 +128,80 @@ void VideoView::paint()
     painter.drawImage(target, shown);
 }
 
+QRect VideoView::viewport()
+{
+    const Image* picture = player_.currentImage();
+    if (!picture)
+        return {};
+    return pictureRect(size(), QSize(picture->width(), picture->height()));
+}
+
+void VideoView::zoomChanged()
+{
+    if (dragFrom_)
+        setCursor(Qt::ClosedHandCursor);
+    else if (zoom_.isZoomed())
+        setCursor(Qt::OpenHandCursor);
+    else
+        unsetCursor();
+    update();
+}
+
+// The wheel over the picture, a drag with the left button and its
+// double-click; everything else goes on to the base.
+bool VideoView::handleZoomEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QRect port = viewport();
+        if (!port.contains(wheel->position().toPoint()))
+            return false;
+        zoom_.zoomAt(port, wheel->position(), zoomForWheel(wheel->angleDelta().y()));
+        zoomChanged();
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !zoom_.isZoomed())
+            return false;
+        dragFrom_ = mouse->position();
+        zoomChanged();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!dragFrom_)
+            return false;
+        const QPointF at = static_cast<QMouseEvent*>(event)->position();
+        zoom_.panBy(viewport(), at - *dragFrom_);
+        dragFrom_ = at;
+        update();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !dragFrom_)
+            return false;
+        dragFrom_.reset();
+        zoomChanged();
+        return true;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        zoom_.reset();
+        zoomChanged();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool VideoView::handleMessage(QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
         paint();
         return true;
     }
+    if (handleZoomEvent(event))
+        return true;
     return Window::handleMessage(event);
 }

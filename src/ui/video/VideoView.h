@@ -1,15 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "ui/framework/Window.h"
+#include "ui/video/PictureZoom.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
+#include <optional>
 
 class VideoPlayer;
 
 // The window that shows the player's picture: letterboxed to 4:3 on white,
 // with the brightness applied, and the loading text while a file is read.
-// It holds no playback state; the start logo is its child while shown.
+// The wheel over the picture zooms about the cursor, a drag pans the zoomed
+// picture, a double-click or the key 0 shows the whole picture again; the
+// zoom stays while the pictures change. It holds no playback state; the
+// start logo is its child while shown.
 class VideoView : public Window {
 public:
     VideoView(QWidget* parent, const VideoPlayer& player);
@@ -33,12 +40,18 @@ public:
     // smooth scale every frame is most of what playback costs).
     static QRect pictureRect(QSize size, QSize picture);
 
+    const PictureZoom& zoom() const { return zoom_; }
+
 protected:
     bool handleMessage(QEvent* event) override;
 
 private:
     void paint();
     const QImage& shownPicture();
+    // Where the whole picture stands unzoomed; empty without a picture.
+    QRect viewport();
+    bool handleZoomEvent(QEvent* event);
+    void zoomChanged();
 
     const VideoPlayer& player_;
     // The player's picture as shown, made here when the player has none made
@@ -47,4 +60,6 @@ private:
     double ownShownGamma_ = 0.0; // the brightness `ownShown_` was made with
     QString loadingText_;       // set only while showLoadingProgress paints
     bool showsLoadingText_ = false;
+    PictureZoom zoom_;
+    std::optional<QPointF> dragFrom_; // where the last pan step ended, while the button is held
 };

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/DisplayTestKit.h"
 
 #include "errors/Exception.h"
 #include "support/UiRecorders.h"
+#include "text/Language.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/about/HelpPage.h"
 #include "ui/about/Label.h"
@@ -17,9 +19,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -45,7 +49,7 @@ TEST(VersionText, DigitsOfTheFirstThreePartsJoinedByDots)
     };
     for (const auto& c : cases)
         EXPECT_EQ(versionTextOf(c.fileVersion), c.text) << c.fileVersion.value_or(u"(none)"_qs).toStdString();
-    EXPECT_EQ(fileVersionText(), u"1.0.0"_qs); // the build's own version
+    EXPECT_EQ(fileVersionText(), u"1.0.2"_qs); // the build's own version
 }
 
 TEST(LabelAlignment, TextPlacedByTheNineCells)
@@ -173,40 +177,95 @@ private:
     UrlOpener previous_;
 };
 
-TEST(HelpPage, CopiedIntoAFreshFolderAndOpened)
+QDir openedFolder(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).dir();
+}
+
+TEST(HelpPage, CopiedIntoOneFolderForTheRunAndOpened)
 {
     qtApp();
     OpenedUrls opened;
     showHelp();
+    ASSERT_EQ(opened.urls.size(), 1u);
+    const QDir folder = openedFolder(opened.urls[0]);
+    EXPECT_TRUE(folder.dirName().startsWith(u"kvr-help-"_qs));
+    ASSERT_TRUE(QFile::remove(folder.filePath(u"22100.html"_qs))); // a page gone meanwhile is written again
     showHelp();
     ASSERT_EQ(opened.urls.size(), 2u);
-    std::vector<QDir> folders;
-    for (const QUrl& url : opened.urls) {
-        ASSERT_TRUE(url.isLocalFile());
-        const QFileInfo page(url.toLocalFile());
-        EXPECT_EQ(page.fileName(), u"22100.html"_qs);
-        QFile file(page.filePath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(u"KVR-M48C 操作方法"_qs));
-        folders.push_back(page.dir());
-        // Every picture the program carries sits beside the page under its number.
-        for (int id = HelpPage::kFirstPicture; id <= HelpPage::kLastPicture; ++id)
-            EXPECT_EQ(QFile::exists(page.dir().filePath(QString::number(id))),
-                      QFile::exists(QStringLiteral(":/HTML/%1").arg(id)))
-                << id;
-    }
-    EXPECT_NE(folders[0].path(), folders[1].path());
-    for (QDir& folder : folders)
-        folder.removeRecursively();
+    EXPECT_EQ(openedFolder(opened.urls[1]), folder);
+
+    const QUrl& url = opened.urls[1];
+    ASSERT_TRUE(url.isLocalFile());
+    const QFileInfo page(url.toLocalFile());
+    EXPECT_EQ(page.fileName(), u"22100.html"_qs);
+    QFile file(page.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(u"KVR-M48C 操作方法"_qs));
+    EXPECT_TRUE(QFile::exists(page.dir().filePath(QString::fromLatin1(HelpPage::kStyleSheet))));
+    // Every picture the program carries sits beside the page under its number.
+    for (int id = HelpPage::kFirstPicture; id <= HelpPage::kLastPicture; ++id)
+        EXPECT_EQ(QFile::exists(page.dir().filePath(QString::number(id))), QFile::exists(QStringLiteral(":/HTML/%1").arg(id)))
+            << id;
+
+    // A folder removed meanwhile is made again.
+    QDir(folder).removeRecursively();
+    showHelp();
+    ASSERT_EQ(opened.urls.size(), 3u);
+    EXPECT_TRUE(QFileInfo::exists(opened.urls[2].toLocalFile()));
 }
 
-TEST(HelpPage, RefusedByTheDesktopRaisesAndLeavesNoFolder)
+TEST(HelpPage, EnglishTextsOpenTheEnglishPageWithItsPictures)
+{
+    qtApp();
+    OpenedUrls opened;
+    setTextLanguage(Language::English);
+    showHelp();
+    setTextLanguage(Language::Japanese);
+    ASSERT_EQ(opened.urls.size(), 1u);
+    const QFileInfo page(opened.urls[0].toLocalFile());
+    QFile file(page.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(u"How to Use the Viewer"_qs));
+    // A picture with words is its English twin; one without has none.
+    for (int id = HelpPage::kFirstPicture; id <= HelpPage::kLastPicture; ++id) {
+        const QString english = QStringLiteral(":/HTML/en/%1").arg(id);
+        const QString shown = QFile::exists(english) ? english : QStringLiteral(":/HTML/%1").arg(id);
+        if (!QFile::exists(shown))
+            continue;
+        QFile copied(page.dir().filePath(QString::number(id)));
+        QFile resource(shown);
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && resource.open(QIODevice::ReadOnly)) << id;
+        EXPECT_EQ(copied.readAll(), resource.readAll()) << id;
+    }
+    EXPECT_TRUE(QFile::exists(u":/HTML/en/22110"_qs)); // the information panel carries words
+}
+
+TEST(HelpPage, RefusedByTheDesktopRaises)
 {
     qtApp();
     OpenedUrls refused(false);
     EXPECT_THROW(showHelp(), SystemErrorException);
     ASSERT_EQ(refused.urls.size(), 1u);
-    EXPECT_FALSE(QFileInfo(refused.urls[0].toLocalFile()).dir().exists());
+}
+
+TEST(HelpPageDeathTest, FolderGoesWhenTheProgramEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child shares the folder made here
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    EXPECT_EXIT(
+        {
+            qputenv("TMPDIR", temporary.path().toLocal8Bit());
+            qtApp();
+            OpenedUrls opened;
+            showHelp();
+            showHelp();
+            const bool written = openedFolder(opened.urls[0]).exists();
+            std::exit(written ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(QDir(temporary.path()).entryList({u"kvr-help-*"_qs}, QDir::AllEntries).join(u' ').toStdString(), "");
 }
 
 TEST(SupportPage, WithoutAnAddressNothingIsOpened)
@@ -247,7 +306,7 @@ TEST(AboutDialog, ShowsProductAndVersionAndEndsWithOk)
     });
     EXPECT_EQ(dialog.runModal(&owner), Dialog::kOk);
     EXPECT_EQ(product, u"KVR-M48C"_qs);
-    EXPECT_EQ(version, u"Version 1.0.0"_qs);
+    EXPECT_EQ(version, u"Version 1.0.2"_qs);
     EXPECT_FALSE(rights.isEmpty());
     EXPECT_TRUE(linkHidden);
     EXPECT_EQ(dialog.windowTitle(), u"バージョン情報"_qs);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's evidence commands as the user meets them: the menu, the
 // save dialog (answered by the test), the messages and the files left behind.
 

@@ -1,12 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/DisplayTestKit.h"
 
 #include "ui/panels/LineChart.h"
+#include "ui/panels/Transport.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using namespace display_test;
 
@@ -91,12 +99,62 @@ TEST(ChartGeometry, FramesAcrossThePlot)
     }
 }
 
+// Every column of the plot, and some beside it, seeks the frame drawn
+// nearest to it: the first of several drawn on one column, and each frame
+// when there are fewer frames than columns.
+TEST(ChartGeometry, FrameUnderAColumnIsTheOneDrawnNearestToIt)
+{
+    const ChartGeometry g = referenceGeometry(); // plot width 879
+    for (const std::int64_t n : {2LL, 3LL, 100LL, 440LL, 700LL, 879LL, 880LL, 881LL, 5040LL, 3'000'000LL}) {
+        for (int x = g.plotLeft - 30; x <= g.plotRight + 30; ++x) {
+            const std::int64_t f = g.frameAtX(x, n);
+            ASSERT_GE(f, 0) << n << " " << x;
+            ASSERT_LT(f, n) << n << " " << x;
+            const int column = std::clamp(x, g.plotLeft, g.plotRight);
+            const int distance = std::abs(g.positionX(f, n) - column);
+            for (const std::int64_t other : {f - 1, f + 1}) {
+                if (other >= 0 && other < n) {
+                    ASSERT_GE(std::abs(g.positionX(other, n) - column), distance) << n << " " << x << " " << other;
+                }
+            }
+            ASSERT_TRUE(f == 0 || g.positionX(f - 1, n) < g.positionX(f, n)) << n << " " << x;
+        }
+        if (n <= g.plotRight - g.plotLeft + 1) {
+            for (std::int64_t f = 0; f < n; ++f)
+                ASSERT_EQ(g.frameAtX(g.positionX(f, n), n), f) << n;
+        }
+    }
+    for (const std::int64_t n : {0LL, 1LL})
+        EXPECT_EQ(g.frameAtX(500, n), 0) << n;
+    const ChartGeometry noPlot = ChartGeometry::of({100, 90}, {35, 13}, {21, 13});
+    EXPECT_EQ(noPlot.frameAtX(30, 100), 0);
+}
+
+// Hears what the chart asks for; the player stays stopped on frame 0.
+class SeekRecorder : public ITransport {
+public:
+    PlayerStates::State state() const override { return PlayerStates::Stopped; }
+    int currentFrame() const override { return 0; }
+    const IVideoInfo* info() const override { return nullptr; }
+    bool hasAdjacentFile(bool) const override { return false; }
+    bool hasAdjacentDate(bool) const override { return false; }
+    void playFrom(int) override { ++plays; }
+    void resume() override { ++plays; }
+    void pause() override {}
+    void seek(int frame) override { seeks.push_back(frame); }
+    void openAdjacentFile(bool) override {}
+    void openAdjacentDate(bool) override {}
+
+    std::vector<int> seeks;
+    int plays = 0;
+};
+
 // A chart over a recording the test controls, at the main window's strip size.
 class LineChartTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { qtApp(); }
 
-    LineChartTest() : chart(nullptr, source)
+    LineChartTest() : chart(nullptr, source, transport)
     {
         chart.resize(1000, 90);
         chart.show();
@@ -125,8 +183,18 @@ protected:
         return n;
     }
 
+    void mouse(QEvent::Type type, int x, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        const QPointF at(x, 40);
+        QMouseEvent event(type, at, chart.mapToGlobal(at), changed, held, Qt::NoModifier);
+        QApplication::sendEvent(&chart, &event);
+    }
+
     ShownState shown;
     FakeShownRecording source{shown};
+    SeekRecorder transport;
     LineChart chart;
 };
 
@@ -154,6 +222,36 @@ TEST_F(LineChartTest, DrawsTheGLineAndThePlayPosition)
         EXPECT_EQ(screen.pixel(x - 1, y) == kYellow, inside) << y;
         EXPECT_EQ(yellowColumns(screen, y), inside ? 2 : 0) << y;
     }
+}
+
+// The left button seeks the frame under it where it goes down and wherever
+// it is dragged, beside the plot the first or the last; nothing else seeks.
+TEST_F(LineChartTest, ClickAndDragSeekTheFrameUnderTheMouse)
+{
+    FakeVideoInfo info;
+    info.frames.assign(100, FakeVideoInfo::at(0, 1.0));
+    const ChartGeometry& g = chart.chartGeometry();
+    const auto columnOf = [&](int frame) { return column(g.positionX(frame, 100)); };
+
+    mouse(QEvent::MouseButtonPress, columnOf(30));
+    mouse(QEvent::MouseButtonRelease, columnOf(30));
+    EXPECT_TRUE(transport.seeks.empty()) << "nothing open";
+
+    shown.info = &info;
+    mouse(QEvent::MouseButtonPress, columnOf(30));
+    mouse(QEvent::MouseMove, columnOf(70));
+    mouse(QEvent::MouseMove, chart.width() - 2);
+    mouse(QEvent::MouseMove, 1);
+    mouse(QEvent::MouseButtonRelease, 1);
+    mouse(QEvent::MouseMove, columnOf(50));
+    EXPECT_EQ(transport.seeks, (std::vector<int>{30, 70, 99, 0})) << "moves after the release do not seek";
+    EXPECT_EQ(transport.plays, 0) << "stopped at the press: stays stopped";
+
+    transport.seeks.clear();
+    mouse(QEvent::MouseButtonPress, columnOf(40), Qt::RightButton);
+    mouse(QEvent::MouseMove, columnOf(45), Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, columnOf(40), Qt::RightButton);
+    EXPECT_TRUE(transport.seeks.empty()) << "only the left button seeks";
 }
 
 TEST_F(LineChartTest, PositionOutsideTheRecordingStaysAtItsEnds)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "playback/FakeWaveOutDevice.h"
@@ -66,6 +67,18 @@ inline void click(QWidget& w)
     release(w, centre);
 }
 
+// A press, drag and release that seeks leaves the player stopped, unless it
+// played at the press: then it plays on from the release.
+struct SeekCase {
+    const char* name;
+    VideoPlayer::State atPress, afterRelease;
+};
+inline const SeekCase kSeekCases[] = {
+    {"playing", VideoPlayer::Playing, VideoPlayer::Playing},
+    {"paused", VideoPlayer::Paused, VideoPlayer::Stopped},
+    {"stopped", VideoPlayer::Stopped, VideoPlayer::Stopped},
+};
+
 // A shown main window over a folder of its own, playing its sound on a
 // fake device; message boxes are recorded, timers fire by hand and nothing
 // may reach the fatal error guard.
@@ -84,6 +97,17 @@ protected:
     {
         const int start = player().loadCatalogue(path);
         ASSERT_TRUE(player().openEntry(start)) << path.toStdString();
+    }
+
+    // Puts the open recording on frame 0, playing, paused or stopped.
+    void putAtStart(VideoPlayer::State state)
+    {
+        player().seek(0);
+        if (state != VideoPlayer::Stopped)
+            player().playFrom(0);
+        if (state == VideoPlayer::Paused)
+            player().pause();
+        ASSERT_EQ(player().state(), state);
     }
 
     MessageBoxRecorder boxes;

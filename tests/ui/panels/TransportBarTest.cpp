@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PanelTestKit.h"
 
 #include "ui/controls/ImageButton.h"
@@ -210,23 +211,10 @@ TEST_F(TransportBarTest, MarksAreClearedForARecordingWithoutFrames)
 // stopped; only a drag that began during playback plays on from the release.
 TEST_F(TransportBarTest, DragFollowsTheThumbAndPlaysOnOnlyAfterPlayback)
 {
-    const struct {
-        const char* name;
-        VideoPlayer::State atPress, afterRelease;
-    } cases[] = {
-        {"playing", VideoPlayer::Playing, VideoPlayer::Playing},
-        {"paused", VideoPlayer::Paused, VideoPlayer::Stopped},
-        {"stopped", VideoPlayer::Stopped, VideoPlayer::Stopped},
-    };
     openFortyFrames();
-    for (const auto& c : cases) {
+    for (const SeekCase& c : kSeekCases) {
         SCOPED_TRACE(c.name);
-        player().seek(0);
-        if (c.atPress != VideoPlayer::Stopped)
-            player().playFrom(0);
-        if (c.atPress == VideoPlayer::Paused)
-            player().pause();
-        ASSERT_EQ(player().state(), c.atPress);
+        putAtStart(c.atPress);
 
         press(bar(), at(100));
         const int pressed = bar().value();
