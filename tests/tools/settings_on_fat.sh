@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # kvr-tool settings on a real FAT32 card image mounted through FUSE: the file
 # is written, the tool says it could not be made read-only (FUSE answers
 # ENOSYS), a termination signal in the middle of a write leaves nothing, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Every kvr-tool command that writes a file refuses to write it over the
 recording it reads, whatever name leads there (the recording's own, a hard
 link, a symbolic link), and says so; the recording stays byte for byte."""
