@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Snapshots and telemetry tables reach the disk whole or not at all, and
 // never over the recording they come from.
 
