@@ -19,7 +19,14 @@ trap 'fusermount -u "$card" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$card"
 truncate -s 40M "$work/card.img"
 mkfs.vfat -F 32 "$work/card.img" >/dev/null
-fusefat -o rw+ "$work/card.img" "$card" >/dev/null 2>&1 || { echo "fusefat cannot mount: skipped"; exit 77; }
+# In the foreground, so that unmounting can wait until the image is written.
+fusefat -f -o rw+ "$work/card.img" "$card" >/dev/null 2>&1 &
+fat=$!
+for _ in $(seq 1 50); do
+  mountpoint -q "$card" && break
+  sleep 0.1
+done
+mountpoint -q "$card" || { echo "fusefat cannot mount: skipped"; exit 77; }
 
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
@@ -36,6 +43,7 @@ for sig in INT TERM HUP; do
 done
 
 fusermount -u "$card"
+wait "$fat"
 fsck.fat -n "$work/card.img" >"$work/fsck" 2>&1 || fail "fsck.fat: $(cat "$work/fsck")"
 names=$(mdir -i "$work/card.img" -b ::)
 [ "$names" = "::/DREC.INI" ] || fail "on the card: $names"
