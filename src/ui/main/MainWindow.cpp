@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/MainWindow.h"
 
-#include "recording/FileAccess.h"
 #include "text/TextTable.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/about/HelpPage.h"
@@ -181,17 +180,8 @@ void MainWindow::runCommand(int id)
 
 void MainWindow::openFile(const QString& path)
 {
-    if (busy_)
-        return;
-    // What cannot even be opened as a file (a folder, a FIFO, a file gone
-    // since) is refused before the recording watched is closed: it stays as
-    // it was, playing or paused, where it was, as after a step onto files
-    // that cannot be read.
-    if (player_->info() && !isOpenableRegularFile(path)) {
-        showMessageBox(this, resourceText(TextId::CannotReadData), TextId::CaptionWarning, MessageIcon::Warning);
-        return;
-    }
-    opening_->openData(path, false);
+    if (!busy_)
+        opening_->openGivenFile(path);
 }
 
 void MainWindow::refreshPlaybackDisplay()

@@ -3,6 +3,7 @@
 
 #include "errors/Exception.h"
 #include "recording/Catalogue.h"
+#include "recording/FileAccess.h"
 #include "text/TextTable.h"
 #include "ui/controls/PlayTrackBar.h"
 #include "ui/framework/MessageBox.h"
@@ -63,6 +64,15 @@ void RecordingOpening::chooseAndOpen()
 {
     if (const std::optional<QString> path = chooseDataFile(&window_, dataPath_))
         openData(*path, false);
+}
+
+void RecordingOpening::openGivenFile(const QString& path)
+{
+    if (player_.info() && !isOpenableRegularFile(path)) {
+        showWarning(&window_, TextId::CannotReadData);
+        return;
+    }
+    openData(path, false);
 }
 
 void RecordingOpening::openData(const QString& path, bool previous)

@@ -41,6 +41,11 @@ public:
     // it (before it when `previous`) are tried in turn. Starts playing what
     // opened; tells the user when nothing did.
     void openData(const QString& path, bool previous);
+    // A file dropped on the window or given on the command line, as if chosen
+    // in the open dialog; one that cannot even be opened as a file (a folder,
+    // a FIFO, a file gone since) is refused before the recording watched is
+    // closed, which stays as it was, as after a step onto unreadable files.
+    void openGivenFile(const QString& path);
     // The next (previous) file of the folder; at either end the user is told
     // there is none and the open recording stays. Files that cannot be read
     // are passed over; when none in that direction can, the recording stays
