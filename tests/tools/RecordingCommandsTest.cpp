@@ -165,7 +165,9 @@ TEST_F(RecordingCommandsTest, FrameAndJpegWriteTheSlotsPicture)
         const ToolRun unwritable =
             runTool({QString::fromLatin1(command), braking(), QStringLiteral("0"), out.file(QStringLiteral("no/x"))});
         EXPECT_EQ(unwritable.exitCode, 1);
-        EXPECT_TRUE(unwritable.err.startsWith("cannot write ")) << unwritable.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(unwritable.err), QStringLiteral("静止画を保存できませんでした。\n") +
+                                                         out.file(QStringLiteral("no/x")) +
+                                                         QStringLiteral("\nNo such file or directory\n"));
     }
 }
 
