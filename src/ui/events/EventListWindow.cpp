@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -20,7 +22,7 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kFrameRole = Qt::UserRole + 1;
 
-constexpr QSize kInitialSize{720, 420};
+constexpr QSize kInitialSize{520, 400}; // beside the main window on a 1920-pixel screen
 
 QString fileName(const QString& path)
 {
@@ -55,7 +57,25 @@ QTreeWidgetItem* unreadableRow(const UnreadableRecording& file)
     auto* row = new QTreeWidgetItem;
     row->setText(EventListWindow::FileColumn, fileName(file.path));
     row->setText(EventListWindow::NoteColumn, file.reason);
+    row->setToolTip(EventListWindow::NoteColumn, file.reason);
     return row;
+}
+
+// Beside the owner, so that the picture stays in view while an event plays:
+// on the right where it fits, else on the left where it fits, else on the
+// side with more room, as far out as the screen allows.
+void placeBeside(QWidget& window, const QWidget& owner)
+{
+    const QRect available = owner.screen()->availableGeometry();
+    const QRect ownerFrame = owner.frameGeometry();
+    const QSize size = window.frameGeometry().size();
+    const int roomRight = available.right() - ownerFrame.right();
+    const int roomLeft = ownerFrame.left() - available.left();
+    const bool right = roomRight >= size.width() || (roomLeft < size.width() && roomRight >= roomLeft);
+    const int x = right ? std::min(ownerFrame.right() + 1, available.right() + 1 - size.width())
+                        : std::max(ownerFrame.left() - size.width(), available.left());
+    const int y = std::max(available.top(), std::min(ownerFrame.top(), available.bottom() + 1 - size.height()));
+    window.move(std::max(x, available.left()), y);
 }
 
 } // namespace
@@ -98,7 +118,7 @@ EventListWindow::~EventListWindow() = default;
 void EventListWindow::showFolder(const QString& folder)
 {
     if (!placed_ && parentWidget())
-        centreOver(this, parentWidget());
+        placeBeside(*this, *parentWidget());
     placed_ = true;
     show();
     raise();
@@ -147,8 +167,8 @@ void EventListWindow::showResult(const EventSearchDoneEvent& done)
     for (const UnreadableRecording& file : found.unreadable)
         rows << unreadableRow(file);
     list_->addTopLevelItems(rows);
-    for (int column = 0; column < NoteColumn; ++column)
-        list_->resizeColumnToContents(column);
+    for (int column = 0; column < ColumnCount; ++column)
+        list_->resizeColumnToContents(column); // a reason longer than the window scrolls into view
     if (!rows.isEmpty())
         list_->setCurrentItem(rows.front());
     status_->setText(found.cancelled
