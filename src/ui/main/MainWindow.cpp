@@ -19,6 +19,7 @@
 #include "ui/settings/DeviceCommands.h"
 #include "ui/video/VideoView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -188,7 +189,8 @@ void MainWindow::openFile(const QString& path)
 }
 
 // The events of the open recording's folder; a row chosen there opens
-// like any other file, and not while one loads.
+// like any other file, and not while one loads or a dialog is up (the
+// list is a window of its own, which a dialog of this one does not block).
 void MainWindow::showEventList()
 {
     if (!player_->info()) {
@@ -198,7 +200,7 @@ void MainWindow::showEventList()
     }
     if (!eventList_)
         eventList_ = new EventListWindow(this, [this](const QString& path, int frame) {
-            if (!busy_)
+            if (!busy_ && !QApplication::activeModalWidget())
                 opening_->openAt(path, frame);
         });
     eventList_->showFolder(folderOf(player_->dataFilePath()).listPath);

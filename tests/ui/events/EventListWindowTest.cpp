@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -347,11 +348,18 @@ TEST_F(EventListCommandTest, ARowOpensItsRecordingWhereTheEventBeginsWhilePlayba
     EXPECT_EQ(player.state(), VideoPlayer::Playing);
     EXPECT_EQ(window.loads, loads);
 
-    // Not while a file loads.
+    // Not while a file loads, nor while a dialog is up.
     window.setBusy(true);
     activateRow(list, 3);
     EXPECT_EQ(player.dataFilePath(), card.path("0001_002.DAT"));
     window.setBusy(false);
+    {
+        QDialog dialog(&window);
+        dialog.setModal(true);
+        dialog.show();
+        activateRow(list, 3);
+        EXPECT_EQ(player.dataFilePath(), card.path("0001_002.DAT"));
+    }
     activateRow(list, 3);
     EXPECT_EQ(player.dataFilePath(), card.path("0001_003.DAT"));
     EXPECT_EQ(player.currentFrame(), 70);
