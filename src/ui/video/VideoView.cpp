@@ -137,7 +137,8 @@ void VideoView::paint()
     paintSpeed(painter, target);
 }
 
-// The rate, in the picture's top right corner, while it is not 1x.
+// The rate, in the picture's top left corner (the recorder marks events in
+// the top right), while it is not 1x.
 void VideoView::paintSpeed(QPainter& painter, const QRect& picture) const
 {
     const PlaybackSpeed speed = player_.speed();
@@ -151,7 +152,7 @@ void VideoView::paintSpeed(QPainter& painter, const QRect& picture) const
     const QFontMetrics metrics(font);
     const int margin = font.pixelSize() / 2;
     QRect box(0, 0, metrics.horizontalAdvance(text) + 2 * margin, metrics.height() + margin);
-    box.moveTopRight(picture.topRight() + QPoint(-margin, margin));
+    box.moveTopLeft(picture.topLeft() + QPoint(margin, margin));
     painter.fillRect(box, QColor(0, 0, 0, kSpeedBackdropAlpha));
     painter.setPen(Qt::white);
     painter.drawText(box, Qt::AlignCenter, text);

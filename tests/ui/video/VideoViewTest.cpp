@@ -260,7 +260,7 @@ TEST_F(VideoViewTest, TheSpeedShowsInThePicturesCornerOnlyAwayFromOne)
 {
     openGreyPicture();
     const QRect picture = VideoView::letterbox(view.size());
-    const QRect corner(picture.right() - picture.width() / 4, picture.top(), picture.width() / 4, picture.height() / 8);
+    const QRect corner(picture.left(), picture.top(), picture.width() / 4, picture.height() / 8);
     for (const int index : {0, 2, 4, 5}) {
         const PlaybackSpeed speed = PlaybackSpeed::atIndex(index);
         SCOPED_TRACE(speed.factor());
@@ -276,7 +276,7 @@ TEST_F(VideoViewTest, TheSpeedShowsInThePicturesCornerOnlyAwayFromOne)
             }
         }
         EXPECT_EQ(light > 0 && dark > 0, !speed.isNormal()) << "white text on a dark box";
-        EXPECT_EQ(grey, qGray(shown.pixel(picture.bottomLeft() + QPoint(2, -2)))) << "the rest of the picture as it was";
+        EXPECT_EQ(grey, qGray(shown.pixel(picture.topRight() + QPoint(-2, 2)))) << "the rest of the picture as it was";
     }
 }
 
