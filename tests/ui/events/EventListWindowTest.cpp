@@ -315,7 +315,7 @@ TEST_F(EventListCommandTest, TheViewMenuHoldsTheCommandWhichNeedsAnOpenRecording
 {
     QAction* view = window.menuBar()->actions().at(1);
     EXPECT_EQ(view->text(), resourceText(TextId::ViewMenu));
-    ASSERT_EQ(view->menu()->actions().size(), 1);
+    ASSERT_FALSE(view->menu()->actions().isEmpty()); // the playback speeds follow it
     EXPECT_EQ(view->menu()->actions().front()->text(), resourceText(TextId::EventListMenu));
     EXPECT_EQ(view->menu()->actions().front()->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
 
