@@ -134,6 +134,10 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
         fail();
     }
     m.io->seekable = AVIO_SEEKABLE_NORMAL;
+    // Matroska asks for a flush at the end of every cluster, which here is
+    // every picture: a write each, across page boundaries, which costs the
+    // kernel twice what whole buffers at aligned offsets do.
+    m.io->min_packet_size = kIoBufferSize;
     m.format->pb = m.io;
     m.format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
@@ -174,6 +178,7 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
     const int written = av.avformat_write_header(m.format, &options);
     av.av_dict_free(&options);
     check(written);
+    headersSize_ = m.io->pos + (m.io->buf_ptr - m.io->buffer); // what avio_tell answers
     m.packet = av.av_packet_alloc();
     if (!m.packet)
         fail();

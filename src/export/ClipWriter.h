@@ -43,7 +43,12 @@ public:
     // Writes the index and headers that need the whole clip.
     void finish();
 
+    // How many bytes the headers take at the start of the clip: its tags lie
+    // there, and the muxer rewrites them in place when it finishes.
+    std::int64_t headersSize() const { return headersSize_; }
+
 private:
     struct Muxer;
     std::unique_ptr<Muxer> muxer_;
+    std::int64_t headersSize_ = 0;
 };
