@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bin="$here/build/bin"
 tmp=${TMPDIR:-/tmp}
 recording="$tmp/kvr-bench-3min-v1.DAT"
-runs=5
+runs=${KVR_BENCH_RUNS:-5}
 other=${1:-}
 
 [ -x "$bin/kvr-tool" ] || { echo "missing $bin/kvr-tool: build the release preset first" >&2; exit 2; }

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -206,8 +207,10 @@ ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer cont
     FileReplacement clip(request.target, {request.source});
     FileReplacement manifestFile(request.target + QStringLiteral(".json"), {request.source});
 
-    // The source is hashed on the other core while it is opened and copied.
+    // The source is hashed, and the libraries the clip is written with are
+    // loaded, on other threads while the recording is opened and copied.
     BackgroundSha256 sourceHash(request.source);
+    const std::jthread libraries(loadClipLibraries);
 
     ClipExportResult result;
     VideoArchive archive;

@@ -67,6 +67,11 @@ std::int64_t seekDevice(void* opaque, std::int64_t offset, int whence)
 
 } // namespace
 
+void loadClipLibraries()
+{
+    ffmpegLibrary();
+}
+
 std::optional<ClipContainer> clipContainerFor(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();

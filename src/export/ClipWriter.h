@@ -12,6 +12,11 @@ class QIODevice;
 
 enum class ClipContainer { Matroska, Avi };
 
+// Loads the libraries clips are written with, tens of milliseconds of
+// symbol binding: run on another thread while the recording is read, it
+// spares the first ClipWriter the wait.
+void loadClipLibraries();
+
 // The container a clip's file name asks for: .mkv or .avi (any case);
 // nothing for other names.
 std::optional<ClipContainer> clipContainerFor(const QString& path);

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <memory>
+#include <new>
 #include <openssl/evp.h>
 #include <vector>
 
@@ -43,7 +44,13 @@ std::optional<QString> sha256OfFile(const QString& path, std::stop_token stop)
 }
 
 BackgroundSha256::BackgroundSha256(const QString& path)
-    : thread_([this, path](std::stop_token stop) { value_ = sha256OfFile(path, stop); })
+    : thread_([this, path](std::stop_token stop) {
+          try {
+              value_ = sha256OfFile(path, stop);
+          } catch (const std::bad_alloc&) {
+              // no hash: the caller's failure, as for a file that cannot be read
+          }
+      })
 {
 }
 
