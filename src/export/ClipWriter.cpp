@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
 
 
@@ -183,7 +184,8 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
     const int written = av.avformat_write_header(m.format, &options);
     av.av_dict_free(&options);
     check(written);
-    headersSize_ = m.io->pos + (m.io->buf_ptr - m.io->buffer); // what avio_tell answers
+    // Every byte so far, flushed or still in the buffer, is a header's.
+    headersSize_ = m.io->pos + (std::max(m.io->buf_ptr, m.io->buf_ptr_max) - m.io->buffer);
     m.packet = av.av_packet_alloc();
     if (!m.packet)
         fail();
