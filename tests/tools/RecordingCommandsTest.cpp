@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -271,8 +272,20 @@ ToolRun runWithStderrOnATerminal(const QStringList& arguments)
     if (spawned == 0) {
         // The terminal's side answers EIO once the last holder of the tool's side is gone.
         char buffer[4096];
-        for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        pollfd ready{terminal, POLLIN, 0};
+        bool hung = true;
+        while (::poll(&ready, 1, kToolRunLimitMs) > 0) {
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n <= 0) {
+                hung = false;
+                break;
+            }
             run.err.append(buffer, n);
+        }
+        if (hung) {
+            ADD_FAILURE() << "kvr-tool still runs: " << arguments.join(' ').toStdString();
+            ::kill(pid, SIGKILL);
+        }
         int status = 0;
         EXPECT_EQ(::waitpid(pid, &status, 0), pid);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
