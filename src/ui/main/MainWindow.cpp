@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/MainWindow.h"
 
+#include "recording/Catalogue.h"
 #include "text/TextTable.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/about/HelpPage.h"
+#include "ui/events/EventListWindow.h"
 #include "ui/evidence/EvidenceCommands.h"
 #include "ui/framework/ErrorRouter.h"
 #include "ui/framework/MessageBox.h"
@@ -17,6 +19,7 @@
 #include "ui/settings/DeviceCommands.h"
 #include "ui/video/VideoView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -74,6 +77,7 @@ const MainWindow::MenuCommand MainWindow::kMenuCommands[] = {
      [](MainWindow& w) { saveRecordingTelemetry(&w, w.opening_->openRecording()); }},
     {TextId::FileMenu, 0, 0, nullptr, nullptr},
     {TextId::FileMenu, ExitCommand, TextId::ExitMenu, nullptr, [](MainWindow& w) { w.close(); }},
+    {TextId::ViewMenu, EventListCommand, TextId::EventListMenu, "Ctrl+L", [](MainWindow& w) { w.showEventList(); }},
     {TextId::SettingsMenu, DeviceSettingsCommand, TextId::DeviceSettingsMenu, nullptr,
      [](MainWindow& w) { runDeviceSettingsCommand(&w, w.cardFolder); }},
     {TextId::SettingsMenu, DateTimeCommand, TextId::DateTimeMenu, nullptr,
@@ -173,7 +177,7 @@ void MainWindow::runCommand(int id)
                                        [id](const MenuCommand& c) { return c.id == id && c.run; });
     if (command == std::end(kMenuCommands))
         return;
-    if (id != ExitCommand)
+    if (id != ExitCommand && id != EventListCommand)
         opening_->pausePlayback();
     command->run(*this);
 }
@@ -182,6 +186,24 @@ void MainWindow::openFile(const QString& path)
 {
     if (!busy_)
         opening_->openGivenFile(path);
+}
+
+// The events of the open recording's folder; a row chosen there opens
+// like any other file, and not while one loads or a dialog is up (the
+// list is a window of its own, which a dialog of this one does not block).
+void MainWindow::showEventList()
+{
+    if (!player_->info()) {
+        showMessageBox(this, resourceText(TextId::EventListNeedsRecording), TextId::CaptionInformation,
+                       MessageIcon::Information);
+        return;
+    }
+    if (!eventList_)
+        eventList_ = new EventListWindow(this, [this](const QString& path, int frame) {
+            if (!busy_ && !QApplication::activeModalWidget())
+                opening_->openAt(path, frame);
+        });
+    eventList_->showFolder(folderOf(player_->dataFilePath()).listPath);
 }
 
 void MainWindow::refreshPlaybackDisplay()
