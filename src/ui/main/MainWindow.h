@@ -12,6 +12,7 @@
 
 class ClientLayout;
 class EventListWindow;
+class QActionGroup;
 class PictureSoundControl;
 class PlayerTransport;
 class QMenu;
@@ -34,6 +35,9 @@ public:
         AboutCommand = 40020,
         RestoreCardCommand = 40024,
         EventListCommand = 40120,
+        // One command per PlaybackSpeed, slowest first.
+        FirstSpeedCommand = 40040,
+        LastSpeedCommand = FirstSpeedCommand + static_cast<int>(PlaybackSpeed::kFactors.size()) - 1,
     };
 
     // The client area below the menu bar at start, and the least it can be.
@@ -48,6 +52,9 @@ public:
     // event list (which searches while the viewer plays on) first pauses
     // playback.
     void runCommand(int id);
+
+    // Plays at `speed` from now on; the speed menu and the picture show it.
+    void setPlaybackSpeed(PlaybackSpeed speed);
 
     // Opens `path` as the open command opens a chosen file (a file given on
     // the command line or dropped on the window); ignored while busy.
@@ -91,6 +98,10 @@ private:
     static const MenuCommand kMenuCommands[];
 
     void buildMenu();
+    // The menu a row of the table sits in: `current` when it is that menu,
+    // else a new one (a submenu inside its top-level menu).
+    QMenu* menuFor(int textId, QMenu* current);
+    QMenu* topLevelMenu(int textId);
     void closeRequested(QEvent* event);
     bool confirmExit();
     bool handleDrop(QEvent* event);
@@ -99,6 +110,8 @@ private:
 
     QMenuBar* menuBar_ = nullptr;
     std::array<QMenu*, 4> menus_{};
+    std::size_t menuCount_ = 0;
+    QActionGroup* speedActions_ = nullptr;
     std::unique_ptr<VideoPlayer> player_;
     std::unique_ptr<PlayerTransport> transport_;
     std::unique_ptr<PictureSoundControl> pictureSound_;
