@@ -5,8 +5,9 @@
 //   BM_ReadFrame      vs BM_JpegDecode: restoring a frame should add little to
 //                        decoding its JPEG;
 //   BM_ExportClip     vs BM_SequentialRead: an export copies pictures and sound
-//                        without decoding; BM_Sha256Recording is the part of it
-//                        that hashing the source costs (the clip is hashed too).
+//                        without decoding; BM_Sha256Recording is what hashing
+//                        the source costs, on a second thread while the clip is
+//                        written (the clip is hashed too, while it is synced).
 
 #include "export/ClipExport.h"
 #include "export/ExportProgress.h"

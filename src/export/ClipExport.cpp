@@ -22,21 +22,52 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using RecordingFormat::soundSampleAtSlot;
 
-// Share of the progress bar for each step: opening, hashing the source,
-// copying; hashing the clip takes the rest.
+// Share of the progress bar for each step: opening, copying (the source is
+// hashed meanwhile); syncing and hashing the clip take the rest.
 constexpr int kOpenedPercent = 20;
-constexpr int kHashedPercent = 25;
 constexpr int kCopiedPercent = 95;
 
 [[noreturn]] void fail(int textId)
 {
     throw ExportException(resourceText(textId));
+}
+
+// What the clip's tags carry where the source's SHA-256 goes until it is
+// known: as long as the 64 hex digits, and made of the one character that no
+// file name (the other text in the tags) can hold.
+QString pendingSha256()
+{
+    constexpr qsizetype kSha256HexDigits = 64;
+    return QString(kSha256HexDigits, QLatin1Char('/'));
+}
+
+// Writes `text` over every copy of `placeholder` (as long as `text`) in the
+// written clip's headers, its first `headersSize` bytes; none found means
+// the clip would lack the text, and fails.
+void fillInHeaders(FileReplacement& clip, std::int64_t headersSize, const QByteArray& placeholder,
+                   const QByteArray& text)
+{
+    QFile written(clip.temporaryPath());
+    if (text.size() != placeholder.size() || !written.open(QIODevice::ReadOnly))
+        fail(TextId::ClipNotWritten);
+    const QByteArray headers = written.read(headersSize);
+    int filled = 0;
+    for (qsizetype at = headers.indexOf(placeholder); at >= 0; at = headers.indexOf(placeholder, at + text.size())) {
+        if (!clip.seek(at) || clip.write(text) != text.size()) {
+            clip.checkWrites(); // the system's reason
+            fail(TextId::ClipNotWritten);
+        }
+        ++filled;
+    }
+    if (filled == 0)
+        fail(TextId::ClipNotWritten);
 }
 
 // The archive's progress folded into the first part of the export's, and
@@ -176,6 +207,11 @@ ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer cont
     FileReplacement clip(request.target, {request.source});
     FileReplacement manifestFile(request.target + QStringLiteral(".json"), {request.source});
 
+    // The source is hashed, and the libraries the clip is written with are
+    // loaded, on other threads while the recording is opened and copied.
+    BackgroundSha256 sourceHash(request.source);
+    const std::jthread libraries(loadClipLibraries);
+
     ClipExportResult result;
     VideoArchive archive;
     OpeningProgress opening(progress);
@@ -195,14 +231,10 @@ ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer cont
 
     Provenance provenance;
     provenance.sourceName = QFileInfo(request.source).fileName();
-    const std::optional<QString> sourceSha = sha256OfFile(request.source);
-    if (!sourceSha)
-        fail(TextId::ClipNotWritten);
-    provenance.sourceSha256 = *sourceSha;
+    provenance.sourceSha256 = pendingSha256(); // filled in once the clip is written
     provenance.recordingStart = isoDateTimeWithOffset(archive.startTime());
     provenance.firstFrameTime = isoDateTimeWithOffset(archive.slotAt(range.from)->time);
     provenance.lastFrameTime = isoDateTimeWithOffset(archive.slotAt(range.to - 1)->time);
-    progress.showExportProgress(kHashedPercent);
 
     // A range that reaches the end of the recording keeps the sound to its
     // end, which may run a little past the last picture.
@@ -247,7 +279,7 @@ ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer cont
                 writer.writeSound(samples + begin, static_cast<std::size_t>(std::min(end, sampleCount) - begin),
                                   begin);
 
-            const int percent = kHashedPercent + (kCopiedPercent - kHashedPercent) * (frame + 1) / range.count();
+            const int percent = kOpenedPercent + (kCopiedPercent - kOpenedPercent) * (frame + 1) / range.count();
             if (percent != reportedPercent) {
                 reportedPercent = percent;
                 progress.showExportProgress(percent);
@@ -258,17 +290,25 @@ ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer cont
             }
         }
         writer.finish();
+        const std::optional<QString> sourceSha = sourceHash.result();
+        if (!sourceSha)
+            fail(TextId::ClipNotWritten);
+        provenance.sourceSha256 = *sourceSha;
+        fillInHeaders(clip, writer.headersSize(), pendingSha256().toLatin1(), sourceSha->toLatin1());
     } catch (const ExportException&) {
         clip.checkWrites(); // the system's reason, when a write failed
         throw;
     }
+    // Every byte of the clip is written: it is hashed from the page cache on
+    // the other core while this one waits for the sync.
+    BackgroundSha256 clipHash(clip.temporaryPath());
     clip.finish();
 
     result.clipPath = clip.target();
     result.frames = range.count();
     result.soundBytes = sampleCount;
     result.sourceSha256 = provenance.sourceSha256;
-    const std::optional<QString> clipSha = sha256OfFile(clip.temporaryPath());
+    const std::optional<QString> clipSha = clipHash.result();
     if (!clipSha)
         fail(TextId::ClipNotWritten);
     result.clipSha256 = *clipSha;

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
 
 
@@ -66,6 +67,11 @@ std::int64_t seekDevice(void* opaque, std::int64_t offset, int whence)
 }
 
 } // namespace
+
+void loadClipLibraries()
+{
+    ffmpegLibrary();
+}
 
 std::optional<ClipContainer> clipContainerFor(const QString& path)
 {
@@ -134,6 +140,10 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
         fail();
     }
     m.io->seekable = AVIO_SEEKABLE_NORMAL;
+    // Matroska asks for a flush at the end of every cluster, which here is
+    // every picture: a write each, across page boundaries, which costs the
+    // kernel twice what whole buffers at aligned offsets do.
+    m.io->min_packet_size = kIoBufferSize;
     m.format->pb = m.io;
     m.format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
@@ -174,6 +184,8 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
     const int written = av.avformat_write_header(m.format, &options);
     av.av_dict_free(&options);
     check(written);
+    // Every byte so far, flushed or still in the buffer, is a header's.
+    headersSize_ = m.io->pos + (std::max(m.io->buf_ptr, m.io->buf_ptr_max) - m.io->buffer);
     m.packet = av.av_packet_alloc();
     if (!m.packet)
         fail();

@@ -12,6 +12,11 @@ class QIODevice;
 
 enum class ClipContainer { Matroska, Avi };
 
+// Loads the libraries clips are written with, tens of milliseconds of
+// symbol binding: run on another thread while the recording is read, it
+// spares the first ClipWriter the wait.
+void loadClipLibraries();
+
 // The container a clip's file name asks for: .mkv or .avi (any case);
 // nothing for other names.
 std::optional<ClipContainer> clipContainerFor(const QString& path);
@@ -43,7 +48,12 @@ public:
     // Writes the index and headers that need the whole clip.
     void finish();
 
+    // How many bytes the headers take at the start of the clip: its tags lie
+    // there, and the muxer rewrites them in place when it finishes.
+    std::int64_t headersSize() const { return headersSize_; }
+
 private:
     struct Muxer;
     std::unique_ptr<Muxer> muxer_;
+    std::int64_t headersSize_ = 0;
 };

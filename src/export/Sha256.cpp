@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <memory>
+#include <new>
 #include <openssl/evp.h>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct DigestContextFree {
 
 } // namespace
 
-std::optional<QString> sha256OfFile(const QString& path)
+std::optional<QString> sha256OfFile(const QString& path, std::stop_token stop)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -26,6 +27,8 @@ std::optional<QString> sha256OfFile(const QString& path)
         return std::nullopt;
     std::vector<char> piece(kPiece);
     for (;;) {
+        if (stop.stop_requested())
+            return std::nullopt;
         const qint64 n = file.read(piece.data(), kPiece);
         if (n < 0)
             return std::nullopt;
@@ -38,4 +41,22 @@ std::optional<QString> sha256OfFile(const QString& path)
     if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
         return std::nullopt;
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
+}
+
+BackgroundSha256::BackgroundSha256(const QString& path)
+    : thread_([this, path](std::stop_token stop) {
+          try {
+              value_ = sha256OfFile(path, stop);
+          } catch (const std::bad_alloc&) {
+              // no hash: the caller's failure, as for a file that cannot be read
+          }
+      })
+{
+}
+
+std::optional<QString> BackgroundSha256::result()
+{
+    if (thread_.joinable())
+        thread_.join();
+    return value_;
 }

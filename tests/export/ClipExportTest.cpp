@@ -181,12 +181,54 @@ TEST_F(ClipExportTest, SlotWithoutAPictureRepeatsThePreviousOne)
     EXPECT_EQ(pictures[kDamaged + 1], jpegOf(archive, kDamaged + 1));
 }
 
+// The source is hashed while the clip is written and its hash filled into
+// the clip's tags afterwards; the clip is hashed while it is synced. What the
+// manifest and the tags say is what hashing the files on their own says.
+TEST_F(ClipExportTest, ManifestAndTagsNameTheHashesOfTheFilesAsWritten)
+{
+    const QString sourceSha = sha256Of(*recording_);
+    const struct {
+        QString name;
+        double from;
+        std::optional<double> to;
+        QString comment;  // the comment tag's key as ffprobe shows it
+        bool ownTag;      // the container keeps SOURCE_SHA256 too
+    } cases[] = {
+        {QStringLiteral("whole.mkv"), 0, std::nullopt, QStringLiteral("COMMENT"), true},
+        {QStringLiteral("range.mkv"), 1.0, 2.5, QStringLiteral("COMMENT"), true},
+        {QStringLiteral("whole.avi"), 0, std::nullopt, QStringLiteral("comment"), false},
+        {QStringLiteral("range.avi"), 1.0, 2.5, QStringLiteral("comment"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const ClipExportResult result = exportTo(c.name, c.from, c.to);
+        const QJsonObject manifest = manifestOf(result);
+        EXPECT_EQ(manifest[QStringLiteral("sourceSha256")].toString(), sourceSha);
+        EXPECT_EQ(manifest[QStringLiteral("clipSha256")].toString(), sha256Of(result.clipPath));
+        EXPECT_EQ(result.clipSha256, sha256Of(result.clipPath));
+
+        const QJsonObject tags = probe(result.clipPath)[QStringLiteral("format")][QStringLiteral("tags")].toObject();
+        const QString comment = tags[c.comment].toString();
+        EXPECT_TRUE(comment.contains(QStringLiteral(" sha256=") + sourceSha + ' ')) << comment.toStdString();
+        if (c.ownTag) {
+            EXPECT_EQ(tags[QStringLiteral("SOURCE_SHA256")].toString(), sourceSha);
+        }
+        EXPECT_FALSE(bytesOf(result.clipPath).contains(QByteArray(64, '/'))) << "a placeholder left in the clip";
+    }
+}
+
 TEST_F(ClipExportTest, CancelledOrFailedExportLeavesNothing)
 {
-    CancellingProgress cancelling(50);
-    const ClipExportResult cancelled = exportClip(request(*recording_, out.file(QStringLiteral("c.mkv"))), cancelling);
-    EXPECT_TRUE(cancelled.cancelled);
-    EXPECT_TRUE(filesIn(out.path()).isEmpty()) << filesIn(out.path()).join(' ').toStdString();
+    // While the recording is opened, while it is copied (and hashed), and
+    // at the last picture.
+    for (const int percent : {10, 50, 95}) {
+        CancellingProgress cancelling(percent);
+        const ClipExportResult cancelled =
+            exportClip(request(*recording_, out.file(QStringLiteral("c.mkv"))), cancelling);
+        EXPECT_TRUE(cancelled.cancelled) << percent;
+        EXPECT_LT(cancelling.highest, 100) << percent;
+        EXPECT_TRUE(filesIn(out.path()).isEmpty()) << percent << ": " << filesIn(out.path()).join(' ').toStdString();
+    }
 
     const QString missing = out.file(QStringLiteral("missing/c.mkv"));
     const struct {

@@ -20,8 +20,11 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -196,6 +199,7 @@ TEST_F(RecordingCommandsTest, ExportPrintsTheManifestAndAChecksumLineSha256sumAc
     const ToolRun run = runTool({QStringLiteral("export"), braking(), clip, QStringLiteral("--to"), QStringLiteral("2"),
                                  QStringLiteral("--from"), QStringLiteral("1")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QByteArray()) << "no progress where stderr is no terminal";
     const QStringList lines = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], clip + QStringLiteral(".json"));
@@ -224,6 +228,93 @@ TEST_F(RecordingCommandsTest, ExportPrintsTheManifestAndAChecksumLineSha256sumAc
             << options.join(' ').toStdString();
     }
     EXPECT_FALSE(QFile::exists(refused));
+}
+
+// kvr-tool run with its stderr on a terminal (a pseudo-terminal that passes
+// bytes unchanged) and stdout on /dev/null: the exit code and what the
+// terminal got.
+ToolRun runWithStderrOnATerminal(const QStringList& arguments)
+{
+    int terminal = -1, tool = -1;
+    EXPECT_EQ(::openpty(&terminal, &tool, nullptr, nullptr, nullptr), 0);
+    struct termios raw {};
+    ::tcgetattr(tool, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(tool, TCSANOW, &raw);
+
+    std::vector<std::string> words{KVR_TOOL};
+    for (const QString& argument : arguments)
+        words.push_back(QFile::encodeName(argument).toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (const QString& entry : withoutDisplay().toStringList())
+        variables.push_back(entry.toStdString());
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, tool, STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, terminal);
+    posix_spawn_file_actions_addclose(&actions, tool);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(tool);
+    ToolRun run;
+    if (spawned == 0) {
+        // The terminal's side answers EIO once the last holder of the tool's side is gone.
+        char buffer[4096];
+        pollfd ready{terminal, POLLIN, 0};
+        bool hung = true;
+        while (::poll(&ready, 1, kToolRunLimitMs) > 0) {
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n <= 0) {
+                hung = false;
+                break;
+            }
+            run.err.append(buffer, n);
+        }
+        if (hung) {
+            ADD_FAILURE() << "kvr-tool still runs: " << arguments.join(' ').toStdString();
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ::close(terminal);
+    EXPECT_EQ(spawned, 0);
+    return run;
+}
+
+// On a terminal the export shows how far it is on one line of stderr, drawn
+// again in place, ended once it is done (the other test sees nothing there
+// when stderr is a pipe).
+TEST_F(RecordingCommandsTest, ExportShowsItsProgressOnATerminal)
+{
+    const QString clip = out.file(QStringLiteral("clip.mkv"));
+    const ToolRun run = runWithStderrOnATerminal({QStringLiteral("export"), braking(), clip});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(clip + QStringLiteral(".json")));
+
+    const QString shown = QString::fromLatin1(run.err);
+    ASSERT_TRUE(shown.startsWith('\r') && shown.endsWith(QStringLiteral("\r100 %\n"))) << run.err.toStdString();
+    int last = -1;
+    for (const QString& step : shown.chopped(1).split('\r', Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int percent = step.chopped(2).trimmed().toInt(&number);
+        ASSERT_TRUE(number && step.size() == 5 && step.endsWith(QStringLiteral(" %"))) << step.toStdString();
+        EXPECT_GT(percent, last) << "the share only grows";
+        last = percent;
+    }
 }
 
 TEST_F(RecordingCommandsTest, EndedByABrokenPipeItLeavesNoTemporaryFile)

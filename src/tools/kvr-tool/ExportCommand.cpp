@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Commands.h"
+#include "TerminalProgress.h"
 #include "ToolOutput.h"
 
 #include "export/ClipExport.h"
-#include "export/ExportProgress.h"
 
 #include <cstdio>
 
@@ -43,8 +43,10 @@ int exportCommand(const QStringList& arguments)
     request.target = arguments[1];
     if (!parseRange(arguments.mid(2), request))
         return kExitUsage;
-    SilentExportProgress progress;
-    const ClipExportResult result = exportClip(request, progress);
+    const ClipExportResult result = [&] {
+        TerminalProgress progress; // its line ends before anything else is printed
+        return exportClip(request, progress);
+    }();
     std::printf("%s\n%s  %s\n", result.manifestPath.toStdString().c_str(), result.clipSha256.toStdString().c_str(),
                 result.clipPath.toStdString().c_str());
     return kExitOk;

@@ -44,7 +44,8 @@ constexpr ToolCommand kCommands[] = {
      telemetryCommand},
     {"export", "FILE OUT.mkv|OUT.avi [--from SECONDS] [--to SECONDS]",
      "A lossless clip (MJPEG and 8-bit sound, copied, never re-encoded) and OUT.json beside it with the SHA-256 "
-     "of source and clip; prints the manifest's path and the clip's SHA-256.",
+     "of source and clip; prints the manifest's path and the clip's SHA-256, and its progress on stderr when "
+     "that is a terminal.",
      exportCommand},
     {"jpeg", "FILE INDEX OUT.jpg",
      "The restored JPEG bytes of one slot, as the clip carries them (exit code 3 when the slot has none).",
