@@ -78,7 +78,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 # the FFmpeg libraries clips are written with (opened at the first export).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(ffmpeg_packages)
-foreach(library IN ITEMS avformat avcodec avutil)
+foreach(library IN ITEMS avformat avcodec avutil swresample)
   string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${library}_VERSION}")
   list(APPEND ffmpeg_packages "lib${library}${major}")
 endforeach()
