@@ -26,7 +26,7 @@ constexpr int kBaseline = 55;
 constexpr int kSpeedRight = 292;
 constexpr int kUnitGap = 5;
 constexpr int kGLeft = 372;
-constexpr QRect kEventBox{488, 9, 140, 46};
+constexpr QRect kEventBox{488, 10, 140, 44}; // on even pixels, as 4:2:0 colour is
 
 // The font by file, so that every machine draws the same letters; by
 // family when the file is not where Debian puts it.

@@ -39,6 +39,11 @@ constexpr char kViewingCopyNote[] =
     "A re-encoded viewing copy: its pictures and sound are not the recording's own bytes. The lossless export "
     "(kvr-tool export, File > Export as Video...) of the source is the evidence.";
 
+bool isEvent(const FrameRecord& record)
+{
+    return record.eventMark == RecordingFormat::kEventMark;
+}
+
 [[noreturn]] void fail(int textId)
 {
     throw ExportException(resourceText(textId));
@@ -233,7 +238,10 @@ ShareExportResult exportInto(const ShareExportRequest& request, IExportProgress&
             }
             if (readFailed)
                 ++result.repeatedFrames;
-            writer.writeFrame(composer.compose(shown, bands.bandFor(record)));
+            // An event's first frame is a key frame: the mark appears sharp at
+            // once, and a player seeks straight to it.
+            const bool eventBegins = isEvent(record) && (i == range.from || !isEvent(*archive.slotAt(i - 1)));
+            writer.writeFrame(composer.compose(shown, bands.bandFor(record)), eventBegins);
 
             const std::int64_t begin = soundSampleAtSlot(i) - firstSample;
             const std::int64_t end = std::min(soundSampleAtSlot(i + 1) - firstSample, sampleCount);

@@ -244,7 +244,7 @@ ShareWriter::ShareWriter(QIODevice& out, const ShareLayout& layout)
 
 ShareWriter::~ShareWriter() = default;
 
-void ShareWriter::writeFrame(const QImage& frame)
+void ShareWriter::writeFrame(const QImage& frame, bool keyFrame)
 {
     Encoder& e = *encoder_;
     if (frame.width() != e.picture->width || frame.height() != e.picture->height)
@@ -254,6 +254,7 @@ void ShareWriter::writeFrame(const QImage& frame)
     AVFrame& p = *e.picture;
     convertToYuv420(frame, {p.data[0], p.data[1], p.data[2], p.linesize[0], p.linesize[1], p.linesize[2]});
     p.pts = e.framesWritten++;
+    p.pict_type = keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     e.encode(e.video, &p);
 }
 

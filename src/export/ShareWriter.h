@@ -33,8 +33,9 @@ public:
     ShareWriter(const ShareWriter&) = delete;
     ShareWriter& operator=(const ShareWriter&) = delete;
 
-    // The next frame, 32-bit RGB of the layout's size, shown for 1/28 s.
-    void writeFrame(const QImage& frame);
+    // The next frame, 32-bit RGB of the layout's size, shown for 1/28 s;
+    // a key frame (sharp, and where a player can start) when asked.
+    void writeFrame(const QImage& frame, bool keyFrame = false);
     // The next 8-bit unsigned samples at the recorder's rate, following
     // those written before.
     void writeSound(const std::uint8_t* samples, std::size_t count);
