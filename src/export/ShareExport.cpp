@@ -13,6 +13,8 @@
 #include "files/FileReplacement.h"
 #include "files/FileWriteException.h"
 #include "imaging/Image.h"
+#include "imaging/ImageCodecs.h"
+#include "imaging/Yuv420.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoArchive.h"
 #include "resources/ResourceIds.h"
@@ -107,29 +109,64 @@ private:
     QImage band_;
 };
 
-// Frames of picture + band, the band's rows copied under the picture's.
-class FrameComposer {
+// The picture part of the copy's frames, decoded straight into the
+// encoder's planes (through RGB only for a picture of another size or
+// sampling). The last good picture is kept aside, so that a slot that
+// yields none shows it whatever a failed decode left in the planes.
+class PicturePlanes {
 public:
-    explicit FrameComposer(QSize pictureSize)
-        : picture_(pictureSize),
-          frame_(ReadoutBand::kWidth, pictureSize.height() + ReadoutBand::kHeight, QImage::Format_RGB32)
+    explicit PicturePlanes(QSize size) : size_(size) {}
+
+    void show(const QImage& picture, const Yuv420Planes& planes)
     {
+        convertToYuv420(picture, planes);
+        keep(planes);
     }
 
-    const QImage& compose(const QImage& picture, const QImage& band)
+    // True when `jpeg` decoded; otherwise the last good picture is put back.
+    bool show(const std::vector<std::uint8_t>& jpeg, const Yuv420Planes& planes)
     {
-        const auto rowBytes = static_cast<std::size_t>(frame_.bytesPerLine());
-        for (int y = 0; y < picture_.height(); ++y)
-            std::memcpy(frame_.scanLine(y), picture.constScanLine(y), rowBytes);
-        for (int y = 0; y < band.height(); ++y)
-            std::memcpy(frame_.scanLine(picture_.height() + y), band.constScanLine(y),
-                        static_cast<std::size_t>(band.bytesPerLine()));
-        return frame_;
+        if (jpeg.empty()) {
+            putBack(planes);
+            return false;
+        }
+        if (decodeJpegToYuv420(jpeg.data(), jpeg.size(), size_.width(), size_.height(), planes)) {
+            keep(planes);
+            return true;
+        }
+        if (const std::unique_ptr<Image> image = decodeJpeg(jpeg.data(), jpeg.size())) {
+            show(pictureOf(*image, size_), planes);
+            return true;
+        }
+        putBack(planes);
+        return false;
     }
 
 private:
-    QSize picture_;
-    QImage frame_;
+    template <typename Copy>
+    void eachRow(const Yuv420Planes& planes, Copy copy)
+    {
+        const int w = size_.width(), h = size_.height();
+        const auto plane = [&](std::uint8_t* p, int stride, int width, int rows, std::vector<std::uint8_t>& kept) {
+            kept.resize(std::size_t(width) * std::size_t(rows));
+            for (int r = 0; r < rows; ++r)
+                copy(p + std::ptrdiff_t(r) * stride, kept.data() + std::ptrdiff_t(r) * width, std::size_t(width));
+        };
+        plane(planes.y, planes.yStride, w, h, y_);
+        plane(planes.u, planes.uStride, w / 2, h / 2, u_);
+        plane(planes.v, planes.vStride, w / 2, h / 2, v_);
+    }
+    void keep(const Yuv420Planes& planes)
+    {
+        eachRow(planes, [](std::uint8_t* row, std::uint8_t* kept, std::size_t n) { std::memcpy(kept, row, n); });
+    }
+    void putBack(const Yuv420Planes& planes)
+    {
+        eachRow(planes, [](std::uint8_t* row, std::uint8_t* kept, std::size_t n) { std::memcpy(row, kept, n); });
+    }
+
+    QSize size_;
+    std::vector<std::uint8_t> y_, u_, v_;
 };
 
 QByteArray manifest(const QString& sourceName, const VideoArchive& archive, const ShareExportResult& r)
@@ -220,28 +257,27 @@ ShareExportResult exportInto(const ShareExportRequest& request, IExportProgress&
     try {
         ShareWriter writer(copy, layout);
         BandCache bands;
-        FrameComposer composer(pictureSize);
+        PicturePlanes pictures(pictureSize);
+        pictures.show(first, writer.nextFrame()); // what slots before the first picture show
         EncodingProgress encoding(progress, range.count());
         // Slots that copy their neighbour's record (gap fill) would decode
-        // the same picture again: remember where the last one was read from.
-        QImage shown = first;
+        // the same picture again: the planes still hold it.
         std::int64_t readPosition = -1;
         bool readFailed = false;
         for (int i = range.from; i < range.to; ++i) {
             const FrameRecord& record = *archive.slotAt(i);
+            const Yuv420Planes planes = writer.nextFrame();
             if (record.blockPositions[0] != readPosition) {
                 readPosition = record.blockPositions[0];
-                const std::unique_ptr<Image> image = archive.readFrame(i);
-                readFailed = !image;
-                if (image)
-                    shown = pictureOf(*image, pictureSize);
+                readFailed = !pictures.show(archive.readJpeg(i), planes);
             }
             if (readFailed)
                 ++result.repeatedFrames;
+            convertToYuv420(bands.bandFor(record), planes.fromRow(pictureSize.height()));
             // An event's first frame is a key frame: the mark appears sharp at
             // once, and a player seeks straight to it.
             const bool eventBegins = isEvent(record) && (i == range.from || !isEvent(*archive.slotAt(i - 1)));
-            writer.writeFrame(composer.compose(shown, bands.bandFor(record)), eventBegins);
+            writer.encodeFrame(eventBegins);
 
             const std::int64_t begin = soundSampleAtSlot(i) - firstSample;
             const std::int64_t end = std::min(soundSampleAtSlot(i + 1) - firstSample, sampleCount);

@@ -4,12 +4,11 @@
 #include "export/ExportException.h"
 #include "export/FfmpegDeviceIo.h"
 #include "export/FfmpegLibrary.h"
-#include "export/Yuv420.h"
+#include "imaging/Yuv420.h"
 #include "recording/RecordingFormat.h"
 #include "resources/ResourceIds.h"
 #include "text/TextTable.h"
 
-#include <QImage>
 #include <QIODevice>
 #include <algorithm>
 #include <functional>
@@ -244,18 +243,22 @@ ShareWriter::ShareWriter(QIODevice& out, const ShareLayout& layout)
 
 ShareWriter::~ShareWriter() = default;
 
-void ShareWriter::writeFrame(const QImage& frame, bool keyFrame)
+Yuv420Planes ShareWriter::nextFrame()
 {
     Encoder& e = *encoder_;
-    if (frame.width() != e.picture->width || frame.height() != e.picture->height)
-        fail();
-    // The encoder may still hold the last frame as a reference.
+    // The encoder may still hold the last frame as a reference: then this
+    // makes a copy of it to write into.
     check(e.av.av_frame_make_writable(e.picture));
-    AVFrame& p = *e.picture;
-    convertToYuv420(frame, {p.data[0], p.data[1], p.data[2], p.linesize[0], p.linesize[1], p.linesize[2]});
-    p.pts = e.framesWritten++;
-    p.pict_type = keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    e.encode(e.video, &p);
+    const AVFrame& p = *e.picture;
+    return {p.data[0], p.data[1], p.data[2], p.linesize[0], p.linesize[1], p.linesize[2]};
+}
+
+void ShareWriter::encodeFrame(bool keyFrame)
+{
+    Encoder& e = *encoder_;
+    e.picture->pts = e.framesWritten++;
+    e.picture->pict_type = keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    e.encode(e.video, e.picture);
 }
 
 void ShareWriter::writeSound(const std::uint8_t* samples, std::size_t count)

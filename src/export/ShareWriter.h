@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "imaging/Yuv420.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
-class QImage;
 class QIODevice;
 
 struct ShareLayout {
@@ -33,9 +34,12 @@ public:
     ShareWriter(const ShareWriter&) = delete;
     ShareWriter& operator=(const ShareWriter&) = delete;
 
-    // The next frame, 32-bit RGB of the layout's size, shown for 1/28 s;
-    // a key frame (sharp, and where a player can start) when asked.
-    void writeFrame(const QImage& frame, bool keyFrame = false);
+    // The planes of the next frame, holding the previous frame's picture:
+    // the caller writes what changes, then encodes it.
+    Yuv420Planes nextFrame();
+    // Encodes the frame filled since nextFrame(), shown for 1/28 s; a key
+    // frame (sharp, and where a player can start) when asked.
+    void encodeFrame(bool keyFrame);
     // The next 8-bit unsigned samples at the recorder's rate, following
     // those written before.
     void writeSound(const std::uint8_t* samples, std::size_t count);

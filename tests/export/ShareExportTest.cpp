@@ -7,6 +7,8 @@
 
 #include "export/ReadoutBand.h"
 #include "export/ShareExport.h"
+#include "export/Snapshot.h"
+#include "imaging/Image.h"
 #include "files/FileWriteException.h"
 #include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
@@ -239,6 +241,8 @@ TEST_F(ShareExportTest, EachFrameCarriesTheBandOfItsOwnTelemetryRow)
         const QImage decoded = frames[k].copy(0, bandTop, ReadoutBand::kWidth, ReadoutBand::kHeight);
         const QImage own = band.draw(*archive.slotAt(from + k));
         EXPECT_GE(psnr(decoded, own, own.rect()), 30.0);
+        const QImage picture = toQImage(*archive.readFrame(from + k));
+        EXPECT_GE(psnr(frames[k], picture, picture.rect()), 30.0) << "the recording's picture above the band";
         for (const int neighbour : {from + k - 1, from + k + 1}) {
             const QImage other = band.draw(*archive.slotAt(neighbour));
             const QRect area = differingArea(own, other);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "export/Yuv420.h"
+#include "imaging/Yuv420.h"
 
 #include <QImage>
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class QImage;
@@ -14,6 +15,13 @@ struct Yuv420Planes {
     int yStride;
     int uStride;
     int vStride;
+
+    // The same planes from picture row `y` (even) down.
+    Yuv420Planes fromRow(int y) const
+    {
+        return {y ? this->y + std::ptrdiff_t(y) * yStride : this->y, u + std::ptrdiff_t(y / 2) * uStride,
+                v + std::ptrdiff_t(y / 2) * vStride, yStride, uStride, vStride};
+    }
 };
 
 // `picture` (32-bit RGB, even width and height) in the studio-range BT.601
