@@ -4,7 +4,8 @@
 # the benchmarks' three-minute recording: the same encoders and settings
 # (libx264 veryfast CRF 20 4:2:0, AAC mono 48 kHz, index first), ffmpeg
 # reading the recording's lossless clip. The two run in turns, five times
-# each; prints every time, both medians in seconds and their ratio last.
+# each; prints every time (elapsed and processor seconds), the medians and
+# the ratio of the elapsed medians last.
 # usage: bench/share-vs-ffmpeg.sh [runs]   (after the release build)
 set -euo pipefail
 
@@ -28,26 +29,42 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc
+# "WALL CPU": elapsed seconds and the processor seconds used (user + system),
+# which a machine busy with other work disturbs less.
+timed() {
+  /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >/dev/null 2>&1
+  awk '{ printf "%.2f %.2f\n", $1, $2 + $3 }' "$work/time"
 }
 
-share_times=()
-ffmpeg_times=()
+share_wall=() share_cpu=() ffmpeg_wall=() ffmpeg_cpu=()
+run_share() {
+  read -r wall cpu < <(timed "$bin/kvr-tool" share "$recording" "$work/share.mp4")
+  share_wall+=("$wall") share_cpu+=("$cpu")
+}
+run_ffmpeg() {
+  read -r wall cpu < <(timed ffmpeg -nostdin -y -v error -i "$lossless" -c:v libx264 -preset veryfast -crf 20 \
+                         -pix_fmt yuv420p -c:a aac -ac 1 -ar 48000 -movflags +faststart "$work/ffmpeg.mp4")
+  ffmpeg_wall+=("$wall") ffmpeg_cpu+=("$cpu")
+}
 for ((i = 1; i <= runs; i++)); do
-  rm -f "$work"/*
-  share_times+=("$(seconds "$bin/kvr-tool" share "$recording" "$work/share.mp4")")
-  ffmpeg_times+=("$(seconds ffmpeg -nostdin -y -v error -i "$lossless" -c:v libx264 -preset veryfast -crf 20 \
-                    -pix_fmt yuv420p -c:a aac -ac 1 -ar 48000 -movflags +faststart "$work/ffmpeg.mp4")")
-  echo "run $i: kvr-tool share ${share_times[-1]} s, ffmpeg ${ffmpeg_times[-1]} s"
+  rm -f "$work"/*.mp4 "$work"/*.json
+  # Which goes first alternates, so that neither always meets the other's
+  # after-effects (page cache, a neighbour's burst of work).
+  if ((i % 2)); then
+    run_share
+    run_ffmpeg
+  else
+    run_ffmpeg
+    run_share
+  fi
+  echo "run $i: kvr-tool share ${share_wall[-1]} s (cpu ${share_cpu[-1]} s), ffmpeg ${ffmpeg_wall[-1]} s (cpu ${ffmpeg_cpu[-1]} s)"
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-share_median=$(median "${share_times[@]}")
-ffmpeg_median=$(median "${ffmpeg_times[@]}")
-echo "median: kvr-tool share $share_median s, ffmpeg $ffmpeg_median s"
-echo "ratio share/ffmpeg: $(echo "scale=3; $share_median / $ffmpeg_median" | bc)"
+ratio() { echo "scale=3; $1 / $2" | bc; }
+share_median=$(median "${share_wall[@]}") ffmpeg_median=$(median "${ffmpeg_wall[@]}")
+share_cpu_median=$(median "${share_cpu[@]}") ffmpeg_cpu_median=$(median "${ffmpeg_cpu[@]}")
+echo "median: kvr-tool share $share_median s (cpu $share_cpu_median s), ffmpeg $ffmpeg_median s (cpu $ffmpeg_cpu_median s)"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "cpu ratio share/ffmpeg: $(ratio "$share_cpu_median" "$ffmpeg_cpu_median")"
+echo "ratio share/ffmpeg: $(ratio "$share_median" "$ffmpeg_median")"
