@@ -9,6 +9,7 @@
 #include "recording/VideoArchive.h"
 #include "text/TextTable.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <cstring>
 
@@ -55,8 +56,14 @@ void saveSnapshot(const QImage& image, const QString& path, const QStringList& k
 {
     if (image.isNull())
         throw ExportException(resourceText(TextId::SnapshotNotWritten));
-    writeEvidenceFile(path, keep, TextId::SnapshotNotWritten, [&image](QIODevice& file) {
-        QImageWriter writer(&file, "png");
-        return writer.write(image);
+    // Encoded in memory first: Qt's PNG writer leaks its row buffer when
+    // the device fails under it, and a full card is what we must expect.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(image))
+        throw ExportException(resourceText(TextId::SnapshotNotWritten));
+    writeEvidenceFile(path, keep, TextId::SnapshotNotWritten, [&encoded](QIODevice& file) {
+        return file.write(encoded) == encoded.size();
     });
 }

@@ -27,6 +27,8 @@ inline QProcessEnvironment withoutDisplay()
     return environment;
 }
 
+constexpr int kToolRunLimitMs = 600'000;
+
 inline ToolRun runProgram(const QString& program, const QStringList& arguments,
                           const QProcessEnvironment& environment = withoutDisplay())
 {
@@ -34,7 +36,9 @@ inline ToolRun runProgram(const QString& program, const QStringList& arguments,
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString() << ' ' << arguments.join(' ').toStdString();
+    // Only a guard against a hang: the demo card alone takes over a minute
+    // of a busy machine in the sanitized debug build.
+    EXPECT_TRUE(process.waitForFinished(kToolRunLimitMs)) << program.toStdString() << ' ' << arguments.join(' ').toStdString();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
