@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
+#include <future>
 #include <cstring>
 #include <memory>
 
@@ -28,10 +29,10 @@ namespace {
 
 using RecordingFormat::soundSampleAtSlot;
 
-// Share of the progress bar for each step: opening, hashing the source,
+// Share of the progress bar for each step: opening, reading the sound,
 // encoding; hashing the copy takes the rest.
 constexpr int kOpenedPercent = 10;
-constexpr int kHashedPercent = 15;
+constexpr int kStartedPercent = 15;
 constexpr int kEncodedPercent = 97;
 
 constexpr char kViewingCopyNote[] =
@@ -77,7 +78,7 @@ public:
     EncodingProgress(IExportProgress& progress, int frames) : progress_(progress), frames_(frames) {}
     bool framesDone(int done)
     {
-        const int percent = kHashedPercent + (kEncodedPercent - kHashedPercent) * done / frames_;
+        const int percent = kStartedPercent + (kEncodedPercent - kStartedPercent) * done / frames_;
         if (percent == reported_)
             return true;
         reported_ = percent;
@@ -112,11 +113,11 @@ ShareExportResult exportInto(const ShareExportRequest& request, IExportProgress&
     if (frames.frameSize().isEmpty())
         fail(TextId::NoPictureToExport);
 
-    const std::optional<QString> sourceSha = sha256OfFile(request.source);
-    if (!sourceSha)
-        fail(TextId::ShareCopyNotWritten);
-    result.sourceSha256 = *sourceSha;
-    progress.showExportProgress(kHashedPercent);
+    // The source is hashed while the copy is encoded: the encoder leaves
+    // a core idle now and then.
+    std::future<std::optional<QString>> sourceSha =
+        std::async(std::launch::async, [source = request.source] { return sha256OfFile(source); });
+    progress.showExportProgress(kStartedPercent);
 
     // The copy ends with its last picture: the sound stops there too.
     const std::int64_t firstSample = soundSampleAtSlot(range.from);
@@ -160,6 +161,10 @@ ShareExportResult exportInto(const ShareExportRequest& request, IExportProgress&
     }
     copy.finish();
 
+    const std::optional<QString> sourceHash = sourceSha.get();
+    if (!sourceHash)
+        fail(TextId::ShareCopyNotWritten);
+    result.sourceSha256 = *sourceHash;
     result.copyPath = copy.target();
     const std::optional<QString> copySha = sha256OfFile(copy.temporaryPath());
     if (!copySha)
