@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <future>
-#include <cstring>
 #include <memory>
 
 namespace {
