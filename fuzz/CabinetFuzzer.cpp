@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arbitrary bytes unpacked as a cabinet into a card folder two levels down:
-// whatever the bytes say, nothing may appear beside the card folder, and a
-// failed run leaves the card folder empty.
+// Arbitrary bytes unpacked as a cabinet into a card folder two levels down,
+// as the restore does it: whatever the bytes say, nothing may appear beside
+// the card folder, and a failed run leaves the card folder as it was.
 
 #include "errors/Exception.h"
 #include "restore/CabinetExtractor.h"
+#include "restore/CardTransaction.h"
 
 #include <QDir>
 #include <cstddef>
@@ -30,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool failed = false;
     try {
-        extractCabinet({data, size}, card);
+        CardTransaction transaction(card);
+        extractCabinet({data, size}, transaction);
+        transaction.commit();
     } catch (const IOException&) {
         failed = true;
     }

@@ -13,6 +13,7 @@ packages=(
   python3
   xvfb xauth fonts-ipafont-gothic
   libpulse-dev pulseaudio pulseaudio-utils
+  libsoundtouch-dev   # the time-stretch of the sound away from 1x
   libmspack-dev gcab
   openbox xdotool python3-xlib   # the GUI soak (scripts/soak-gui.sh)
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libssl-dev ffmpeg

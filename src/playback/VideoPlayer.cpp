@@ -16,6 +16,9 @@ namespace {
 // A little shorter than the frame period, so that no frame period passes
 // without a tick.
 constexpr int kTickIntervalMs = 35;
+// Faster than a screen's 60 pictures a second nobody sees more pictures:
+// the ticks, and so the pictures decoded, come at most this often.
+constexpr int kShortestTickMs = 17;
 constexpr double kInitialGamma = 1.2;
 
 // The player has something to tell its listener (see deliverNotices).
@@ -86,25 +89,32 @@ void VideoPlayer::scheduleTick()
 {
     endReached_ = false;
     currentFrame_ = clampFrame(frameReceived_ ? currentFrame_ + 1 : currentFrame_);
-    loader_->armTick(monotonicMs() + static_cast<std::uint64_t>(tickIntervalMs_));
+    loader_->armTick(monotonicMs() + static_cast<std::uint64_t>(tickIntervalMs()));
     requestFrame();
+}
+
+int VideoPlayer::tickIntervalMs() const
+{
+    return std::max(kShortestTickMs, static_cast<int>(kTickIntervalMs / speed_.factor()));
+}
+
+std::optional<int> VideoPlayer::clockFrame() const
+{
+    const int soundStatus = sound_->status();
+    if (soundStatus == ISoundPlayer::Playing)
+        return clampFrame(RecordingFormat::slotAtMs(sound_->positionMs()));
+    const bool wallClock = soundStatus == ISoundPlayer::NotOpen || !speed_.keepsSound();
+    if (state_ != Playing || !wallClock)
+        return std::nullopt;
+    const auto elapsedMs = static_cast<double>(monotonicMs() - sound_->playStartTick());
+    return RecordingFormat::slotAtMs(elapsedMs * speed_.factor() + sound_->startMs());
 }
 
 void VideoPlayer::onTick()
 {
     listener_.refreshPlaybackDisplay();
-    switch (sound_->status()) {
-    case ISoundPlayer::Playing:
-        currentFrame_ = clampFrame(RecordingFormat::slotAtMs(sound_->positionMs()));
-        break;
-    case ISoundPlayer::NotOpen:
-        if (state_ == Playing)
-            currentFrame_ = RecordingFormat::slotAtMs(static_cast<double>(monotonicMs() - sound_->playStartTick()) +
-                                                      sound_->startMs());
-        break;
-    default:
-        break;
-    }
+    if (const std::optional<int> frame = clockFrame())
+        currentFrame_ = *frame;
     if (state_ != Playing)
         return;
     const int count = info_ ? info_->frameCount() : 0;
@@ -238,6 +248,18 @@ void VideoPlayer::moveTo(int frame)
         onTick();
 }
 
+void VideoPlayer::setSpeed(PlaybackSpeed speed)
+{
+    if (speed == speed_)
+        return;
+    OperationScope operation(*this);
+    const std::optional<int> reached = clockFrame();
+    speed_ = speed;
+    sound_->setSpeed(speed);
+    if (state_ == Playing)
+        playFrom(reached.value_or(currentFrame_));
+}
+
 void VideoPlayer::close()
 {
     OperationScope operation(*this);
@@ -291,7 +313,6 @@ void VideoPlayer::beginEntry(const QString& path, int index, bool keepPicture)
         listener_.pictureChanged();
     listener_.refreshPlaybackDisplay();
     frameReceived_ = false;
-    tickIntervalMs_ = kTickIntervalMs;
     folder_ = folderOf(path).listPath;
     if (!keepPicture)
         listener_.showLoadingProgress(10);

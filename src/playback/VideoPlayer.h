@@ -7,6 +7,7 @@
 #include "loader/ImageLoader.h"
 #include "playback/EntryOpener.h"
 #include "playback/IWaveOutDevice.h"
+#include "playback/PlaybackSpeed.h"
 #include "playback/PlayerStates.h"
 #include "playback/ShownRecording.h"
 #include "playback/WaveAudioPlayer.h"
@@ -66,6 +67,11 @@ public:
     // from the frame shown. Each call asks for its own picture, so a step
     // back costs what a step forward does.
     void showFrame(int frame);
+
+    // The rate playback runs at, kept across files. A change while playing
+    // plays on from the frame reached, at the new rate.
+    void setSpeed(PlaybackSpeed speed);
+    PlaybackSpeed speed() const { return speed_; }
 
     // The next or previous file of the catalogue; unreadable files are
     // passed over in the direction of travel.
@@ -128,6 +134,11 @@ private:
     // it from an event of its own.
     bool requestFrame();
     void scheduleTick();
+    int tickIntervalMs() const;
+    // The frame the running clock stands at: the sound heard, or the wall
+    // clock at the chosen rate while no sound is heard; nothing while the
+    // clock does not run.
+    std::optional<int> clockFrame() const;
     void moveTo(int frame);
     void onTick();
     void onFrameReady(class FrameReadyEvent& event);
@@ -143,7 +154,7 @@ private:
     // UI thread only.
     State state_ = Closed;
     int currentFrame_ = 0;
-    int tickIntervalMs_ = 100;
+    PlaybackSpeed speed_;
     bool endReached_ = false;
     bool frameReceived_ = false;
     bool continuePending_ = false;      // the end of a file was reached; its notice is on its way

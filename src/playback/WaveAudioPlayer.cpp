@@ -55,6 +55,7 @@ void WaveAudioPlayer::close()
     byteRateX1000_ = 0;
     chunkEnd_ = 0;
     sound_.reset();
+    stretcher_.reset();
     bufferMemory_ = {};
     chunkSize_ = 0;
 }
@@ -70,10 +71,19 @@ void WaveAudioPlayer::playFrom(int ms)
     resetFeed();
     const int start = msToByteIndex(ms);
     startMs_ = byteIndexToMs(start);
+    stretcher_.reset();
+    if (!speed_.keepsSound()) {
+        status_ = Idle; // muted: the caller's wall clock runs from startMs
+        return;
+    }
+    if (!speed_.isNormal()) {
+        stretcher_ = std::make_unique<SoundStretcher>(int(format_.samplesPerSecond), speed_.factor());
+        stretchedPosition_ = StretchedPosition(start, speed_.factor(), dataLength() - 1);
+    }
 
-    const int n = writeChunk(start);
+    const int n = feed(start);
     if (n > 0) {
-        writeChunk(start + n);
+        feed(chunkEnd_);
     } else {
         finished_ = true;
         notifySoundFinished();
@@ -99,7 +109,7 @@ void WaveAudioPlayer::resume()
     requireOpen();
     if (finished_)
         notifySoundFinished();
-    else if (device_->restart())
+    else if (speed_.keepsSound() && device_->restart())
         status_ = Playing;
 }
 
@@ -110,6 +120,8 @@ int WaveAudioPlayer::positionMs() const
     const std::optional<std::uint64_t> played = device_->bytesPlayed();
     if (!played)
         return 0;
+    if (stretcher_)
+        return byteIndexToMs(stretchedPosition_.sourceSample(*played));
     return byteIndexToMs(std::int64_t(std::min<std::uint64_t>(*played, INT32_MAX))) + startMs_;
 }
 
@@ -182,17 +194,50 @@ int WaveAudioPlayer::writeChunk(int index)
     const int buffer = nextBuffer_;
     if (held_[buffer])
         return n;
+    sound_->read(index, std::size_t(n), bufferMemory_.data() + std::size_t(buffer) * chunkSize_);
+    handOver(buffer, n);
+    return n;
+}
+
+// Reads the track on from `index` into the stretcher until a buffer's worth
+// of stretched sound is ready or the track has been read (to dataLength - 1,
+// as unstretched), then hands over up to a buffer of it.
+int WaveAudioPlayer::writeStretchedChunk(int index)
+{
+    const int end = dataLength() - 1;
+    index = std::max(index, 0);
+    while (stretcher_->ready() < chunkSize_ && index < end) {
+        const int n = std::min(chunkSize_, end - index);
+        readBuffer_.resize(std::size_t(n));
+        sound_->read(index, std::size_t(n), readBuffer_.data());
+        stretcher_->put(readBuffer_);
+        index += n;
+        if (index >= end)
+            stretcher_->finish();
+    }
+    chunkEnd_ = index;
+
+    const int buffer = nextBuffer_;
+    if (held_[buffer])
+        return chunkSize_; // skipped like a refused write
     std::uint8_t* out = bufferMemory_.data() + std::size_t(buffer) * chunkSize_;
-    sound_->read(index, std::size_t(n), out);
+    const int n = stretcher_->take(std::span<std::uint8_t>(out, std::size_t(chunkSize_)));
+    if (n > 0)
+        handOver(buffer, n);
+    return n;
+}
+
+void WaveAudioPlayer::handOver(int buffer, int n)
+{
+    std::uint8_t* out = bufferMemory_.data() + std::size_t(buffer) * chunkSize_;
     for (int k = 0; k < n; ++k)
         out[k] = std::uint8_t(128 + (int(out[k]) - 128) * volume_ / kUnityVolume);
 
     if (!device_->write({run_, buffer}, std::span<const std::uint8_t>(out, std::size_t(n))))
-        return n;
+        return;
     held_[buffer] = true;
     nextBuffer_ = 1 - buffer;
     status_ = Playing;
-    return n;
 }
 
 void WaveAudioPlayer::onBufferDone(WaveBufferTag tag)
@@ -209,7 +254,7 @@ void WaveAudioPlayer::onBufferDone(WaveBufferTag tag)
     held_[tag.buffer & 1] = false;
     if (chunkEnd_ == 0)
         return;
-    const int n = writeChunk(chunkEnd_);
+    const int n = feed(chunkEnd_);
     if (n <= 0 && heldCount() == 0) {
         finished_ = true;
         notifySoundFinished();

@@ -3,6 +3,9 @@
 
 #include "playback/ISoundPlayer.h"
 #include "playback/IWaveOutDevice.h"
+#include "playback/PlaybackSpeed.h"
+#include "playback/SoundStretcher.h"
+#include "playback/StretchedPosition.h"
 #include "recording/WaveFile.h"
 
 #include <QObject>
@@ -15,7 +18,10 @@
 // Plays a recording's sound track and serves as the playback clock. The
 // track stays in its file and is read a chunk at a time: the device is fed
 // two alternating buffers of a fifth of a second, each sample scaled by the
-// volume while it is copied.
+// volume while it is copied. Away from 1x the track is time-stretched on its
+// way to the device (pitch kept), and the position heard is mapped back to
+// the track (StretchedPosition); at a speed whose sound is muted nothing is
+// played and the caller runs the wall clock.
 //
 // The device reports finished buffers by posting BufferDoneEvent to this
 // object; refills, state changes and the Finished event to the notification
@@ -48,6 +54,9 @@ public:
     int volume() const override { return volume_; }
     void setVolume(int volume) override;
 
+    // Takes effect at the next playFrom; stays across files.
+    void setSpeed(PlaybackSpeed speed) { speed_ = speed; }
+
     // True once the current run has played out to the end of the sound.
     bool isFinished() const { return finished_; }
     // monotonicMs() of the last
@@ -71,7 +80,13 @@ private:
 
     void requireOpen() const;
     void resetFeed();
+    // Hands the next buffer to the device from the track at `index`, as it
+    // is or stretched; 0 once there is nothing more to hand over.
+    int feed(int index) { return stretcher_ ? writeStretchedChunk(index) : writeChunk(index); }
     int writeChunk(int index);
+    int writeStretchedChunk(int index);
+    // Scales the `n` bytes of `buffer` by the volume and writes them.
+    void handOver(int buffer, int n);
     void onBufferDone(WaveBufferTag tag);
     void notifySoundFinished();
 
@@ -90,6 +105,10 @@ private:
     int startMs_ = 0;
     std::uint64_t playStartTick_ = 0;
     bool finished_ = false;
+    PlaybackSpeed speed_;
+    std::unique_ptr<SoundStretcher> stretcher_; // only while a run plays away from 1x
+    StretchedPosition stretchedPosition_;
+    std::vector<std::uint8_t> readBuffer_;       // track bytes on their way to the stretcher
 
     // The feed. A run lasts from one device reset to the next; notices of an
     // earlier run only tell that the reset buffers have come back.

@@ -2,7 +2,6 @@
 #include "recording/SlotGrid.h"
 
 #include <algorithm>
-#include <ranges>
 
 using namespace RecordingFormat;
 
@@ -58,13 +57,17 @@ void fillGaps(SlotGrid::Slots& table, int count, const std::vector<bool>& placed
     }
 }
 
-// The time of the first slot in `order` that has one, or 0.
-template <class Order>
-std::int64_t firstTime(const SlotGrid::Slots& table, Order order)
+enum class Walk { Forward, Backward };
+
+// The time of the first of slots [0, count) met walking in `walk` that has
+// one, or 0.
+std::int64_t firstTime(const SlotGrid::Slots& table, int count, Walk walk)
 {
-    for (const int i : order)
+    for (int n = 0; n < count; ++n) {
+        const int i = walk == Walk::Forward ? n : count - 1 - n;
         if (table[i] && table[i]->time != 0)
             return table[i]->time;
+    }
     return 0;
 }
 
@@ -77,9 +80,8 @@ SlotGrid::Laid SlotGrid::lay(std::vector<std::unique_ptr<FrameRecord>>& pictures
     Laid laid;
     laid.slotCount = placePictures(pictures, firstCounter, offsetMs, slots, placed);
     fillGaps(slots, laid.slotCount, placed);
-    const auto used = std::views::iota(0, laid.slotCount);
-    laid.firstFrameTime = firstTime(slots, used);
-    laid.lastFrameTime = firstTime(slots, used | std::views::reverse);
+    laid.firstFrameTime = firstTime(slots, laid.slotCount, Walk::Forward);
+    laid.lastFrameTime = firstTime(slots, laid.slotCount, Walk::Backward);
     return laid;
 }
 

@@ -2,10 +2,12 @@
 #include "playback/VideoPlayer.h"
 
 #include "imaging/ImageCodecs.h"
+#include "loader/MonotonicClock.h"
 #include "errors/Exception.h"
 #include "errors/FatalError.h"
 #include "playback/FakeWaveOutDevice.h"
 #include "playback/ListenerSpy.h"
+#include "playback/ReviewSteps.h"
 #include "playback/SoundEvents.h"
 #include "recording/VideoInfo.h"
 #include "resources/ResourceIds.h"
@@ -175,6 +177,28 @@ TEST_F(VideoPlayerTest, AtTheEndOfACatalogueEntryTheNextFileFollowsOnlyWhilePlay
     EXPECT_EQ(player->state(), VideoPlayer::Stopped);
 }
 
+TEST_F(VideoPlayerTest, AtAnySpeedTheEndOfACatalogueEntryContinuesWithTheNext)
+{
+    recording("0001_001.DAT", {28, true, {2026, 11, 20, 8, 0, 0}});
+    recording("0001_002.DAT", {28, true, {2026, 11, 20, 8, 1, 0}});
+    const int start = player->loadCatalogue(dir.file("0001_001.DAT"));
+    for (const int index : {4, 5}) { // 2x heard to its end, 4x muted
+        SCOPED_TRACE(index);
+        host.adjacentFiles.clear();
+        ASSERT_TRUE(player->openEntry(start));
+        ASSERT_TRUE(processUntil([&] { return player->currentImage() != nullptr; }));
+        player->setSpeed(PlaybackSpeed::atIndex(index));
+        player->playFrom(20);
+        hear(1000); // past the end
+        ASSERT_TRUE(processUntil([&] {
+            sound->completeNext(); // the device plays on
+            return !host.adjacentFiles.empty();
+        }, 5000));
+        EXPECT_EQ(host.adjacentFiles, std::vector<bool>{false});
+        EXPECT_EQ(player->speed(), PlaybackSpeed::atIndex(index)) << "kept for the file that follows";
+    }
+}
+
 TEST_F(VideoPlayerTest, RemovedCardClosesEverythingAndTellsOnce)
 {
     QDir(dir.path()).mkdir("card");
@@ -262,6 +286,89 @@ TEST_F(VideoPlayerTest, ShowFrameStepsBothWaysWithoutPlaying)
     player->showFrame(4);
     EXPECT_EQ(player->state(), VideoPlayer::Closed);
     EXPECT_EQ(player->currentFrame(), 0);
+}
+
+TEST_F(VideoPlayerTest, AtStretchedSpeedsTheSoundHeardStaysTheClock)
+{
+    openSingle({28 * 3, true});
+    player->setSpeed(PlaybackSpeed::atIndex(4)); // 2x
+    player->playFrom(0);
+    hear(1000); // a second of stretched sound: two seconds of the track
+    tick();
+    EXPECT_EQ(player->currentFrame(), 56 + 1);
+
+    const int resets = sound->resets;
+    player->setSpeed(PlaybackSpeed::atIndex(1)); // 0.5x, while playing
+    EXPECT_EQ(player->state(), VideoPlayer::Playing);
+    EXPECT_GT(sound->resets, resets) << "the sound plays on at the new rate from where it was";
+    hear(1000); // half a second of the track on from 2 s
+    tick();
+    EXPECT_EQ(player->currentFrame(), 69 + 1);
+}
+
+TEST_F(VideoPlayerTest, AtMutedSpeedsTheWallClockRunsAtTheChosenRate)
+{
+    openSingle({28 * 40, true});
+    for (const int index : {0, 5}) { // 0.25x, 4x
+        const PlaybackSpeed speed = PlaybackSpeed::atIndex(index);
+        SCOPED_TRACE(speed.factor());
+        player->stop();
+        player->seek(0);
+        player->setSpeed(speed);
+        const std::size_t writes = sound->writes.size();
+        const std::uint64_t before = monotonicMs();
+        player->playFrom(0);
+        const std::uint64_t started = monotonicMs();
+        processUntil([] { return false; }, 300);
+        const std::uint64_t tickFrom = monotonicMs();
+        tick();
+        const std::uint64_t tickTo = monotonicMs();
+        // One ahead of the clock, as at 1x.
+        EXPECT_GE(player->currentFrame(), RecordingFormat::slotAtMs(double(tickFrom - started) * speed.factor()) + 1);
+        EXPECT_LE(player->currentFrame(), RecordingFormat::slotAtMs(double(tickTo - before) * speed.factor()) + 1);
+        EXPECT_EQ(sound->writes.size(), writes) << "muted";
+        EXPECT_EQ(player->state(), VideoPlayer::Playing);
+    }
+}
+
+TEST_F(VideoPlayerTest, AtFourTimesOnlyThePicturesAScreenShowsAreDecoded)
+{
+    const int frames = 28 * 6;
+    openSingle({frames, true});
+    player->setSpeed(PlaybackSpeed::atIndex(5));
+    const int before = host.pictures;
+    const std::uint64_t started = monotonicMs();
+    player->playFrom(0);
+    ASSERT_TRUE(processUntil([&] { return player->state() == VideoPlayer::Stopped; }, 10'000));
+    const double seconds = double(monotonicMs() - started) / 1000.0;
+    const int decoded = host.pictures - before;
+    EXPECT_EQ(player->currentFrame(), frames - 1) << "played to the end without waiting for a sound";
+    EXPECT_LT(decoded, frames * 2 / 3) << "not every slot";
+    EXPECT_LE(decoded, 60 * seconds + 2) << "at most a screen's 60 a second";
+}
+
+TEST_F(VideoPlayerTest, FrameStepsAndEventJumpsWorkAtAnySpeedAndKeepIt)
+{
+    openSingle();
+    for (const int index : {1, 4, 5}) {
+        const PlaybackSpeed speed = PlaybackSpeed::atIndex(index);
+        SCOPED_TRACE(speed.factor());
+        player->setSpeed(speed);
+        player->playFrom(0);
+        player->showFrame(6);
+        EXPECT_EQ(player->state(), VideoPlayer::Paused);
+        const std::optional<int> event = ReviewSteps::adjacentEvent(*player->info(), 6, true);
+        ASSERT_EQ(event, 3);
+        player->showFrame(*event);
+        player->showFrame(*event + 1);
+        ASSERT_TRUE(processUntil([&] { return player->shownFrame() == 4; }));
+        EXPECT_EQ(player->currentImage()->width(), 16 + 4);
+        player->resume();
+        EXPECT_EQ(player->state(), VideoPlayer::Playing);
+        EXPECT_EQ(player->speed(), speed);
+        EXPECT_EQ(player->sound().status() == ISoundPlayer::Playing, speed.keepsSound());
+        player->stop();
+    }
 }
 
 namespace {

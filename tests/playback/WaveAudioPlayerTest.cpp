@@ -3,6 +3,7 @@
 
 #include "errors/Exception.h"
 #include "playback/FakeWaveOutDevice.h"
+#include "playback/PlaybackSpeed.h"
 #include "playback/SoundEvents.h"
 #include "playback/WaveAudioPlayer.h"
 #include "text/TextTable.h"
@@ -349,4 +350,59 @@ TEST_F(WaveAudioPlayerTest, SamplesGoneFromTheFileAreSilence)
     std::vector<std::uint8_t> expected = slice(2636, 3000);
     expected.resize(2636, 0x80);
     EXPECT_EQ(fake->writes[1].bytes, expected);
+}
+
+TEST_F(WaveAudioPlayerTest, AwayFromOneTheTrackIsStretchedAndThePositionHeardMapsBackToIt)
+{
+    for (const int index : {1, 3, 4}) {   // 0.5x, 1.5x, 2x
+        const PlaybackSpeed speed = PlaybackSpeed::atIndex(index);
+        SCOPED_TRACE(speed.factor());
+        fake->writes.clear();
+        finished.count = 0;
+        openSamples(countingSamples(20000));
+        player->setSpeed(speed);
+        player->playFrom(500);   // byte 6591
+        EXPECT_EQ(player->status(), ISoundPlayer::Playing);
+        ASSERT_EQ(fake->writes.size(), 2u);
+
+        fake->played = 1318;     // a tenth of a second of output heard
+        EXPECT_NEAR(player->positionMs(), 499 + 100 * speed.factor(), 1);
+        fake->played = 1'000'000;
+        EXPECT_EQ(player->positionMs(), 1517) << "never past the last byte";
+
+        std::size_t written = 0;
+        while (fake->heldCount() > 0)
+            completeOne();
+        for (const auto& write : fake->writes) {
+            EXPECT_LE(write.bytes.size(), std::size_t(player->chunkSize()));
+            written += write.bytes.size();
+        }
+        const double expected = (19999 - 6591) / speed.factor();
+        EXPECT_NEAR(double(written), expected, expected * 0.01);
+        EXPECT_EQ(finished.count, 1);
+        EXPECT_TRUE(player->isFinished());
+        EXPECT_EQ(fake->heldBufferRewritten, 0);
+        EXPECT_EQ(fake->heldBufferChanged, 0);
+    }
+}
+
+TEST_F(WaveAudioPlayerTest, SlowerThanHalfOrFasterThanDoubleNothingIsPlayed)
+{
+    openSamples(countingSamples(20000));
+    for (const int index : {0, 5}) {   // 0.25x, 4x
+        SCOPED_TRACE(index);
+        player->playFrom(0);
+        player->setSpeed(PlaybackSpeed::atIndex(index));
+        const std::size_t writes = fake->writes.size();
+        const auto before = player->playStartTick();
+        player->playFrom(500);
+        EXPECT_EQ(fake->writes.size(), writes);
+        EXPECT_EQ(fake->heldCount(), 0) << "what played before is silenced";
+        EXPECT_EQ(player->status(), ISoundPlayer::Idle);
+        EXPECT_EQ(player->startMs(), 499) << "where the caller's wall clock starts";
+        EXPECT_GE(player->playStartTick(), before);
+        player->resume();
+        EXPECT_EQ(player->status(), ISoundPlayer::Idle);
+        player->setSpeed(PlaybackSpeed());
+    }
 }

@@ -201,6 +201,11 @@ std::vector<std::uint8_t> soundTrack(const Drive& drive, int seconds, std::uint3
         drive.plan.brakingAtSecond >= 0 ? drive.plan.brakingAtSecond + 0.6 : -100.0;
     for (int i = 0; i < total; ++i) {
         const double t = static_cast<double>(i) / RecordingFormat::kSoundRate;
+        if (drive.plan.toneHz > 0) {
+            samples[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(std::lround(128.0 + 90.0 * std::sin(2 * kPi * drive.plan.toneHz * t)));
+            continue;
+        }
         const double freq = 35.0 + drive.speedAt(t) * 1.3;
         phase += 2 * kPi * freq / RecordingFormat::kSoundRate;
         noise = noise * 1664525u + 1013904223u;

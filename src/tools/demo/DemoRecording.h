@@ -18,6 +18,7 @@ struct DemoDrivePlan {
     int brakingAtSecond = -1;   // -1: a calm drive
     int cruiseSpeed = 48;       // km/h
     int jpegQuality = 80;
+    double toneHz = 0;          // above 0: a steady tone of this pitch in place of the hum and chime
 };
 
 // Writes one recording data file; raises IOException on failure.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/MainWindow.h"
 
+#include "recording/Catalogue.h"
 #include "text/TextTable.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/about/HelpPage.h"
+#include "ui/events/EventListWindow.h"
 #include "ui/evidence/EvidenceCommands.h"
 #include "ui/framework/ErrorRouter.h"
 #include "ui/framework/MessageBox.h"
@@ -17,6 +19,8 @@
 #include "ui/settings/DeviceCommands.h"
 #include "ui/video/VideoView.h"
 
+#include <QApplication>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -50,6 +54,26 @@ QIcon programIcon()
     return icon;
 }
 
+// Menus inside a top-level menu: the submenu's text and its menu's.
+struct Submenu {
+    int textId;
+    int parentTextId;
+};
+constexpr Submenu kSubmenus[] = {
+    {TextId::PlaybackSpeedMenu, TextId::ViewMenu},
+};
+
+bool isSpeedCommand(int id)
+{
+    return id >= MainWindow::FirstSpeedCommand && id <= MainWindow::LastSpeedCommand;
+}
+
+template <int Index>
+void playAtSpeed(MainWindow& window)
+{
+    window.setPlaybackSpeed(PlaybackSpeed::atIndex(Index));
+}
+
 } // namespace
 
 // One row per menu item, in menu order: the top-level menu it sits in (by
@@ -76,6 +100,13 @@ const MainWindow::MenuCommand MainWindow::kMenuCommands[] = {
      [](MainWindow& w) { saveRecordingTelemetry(&w, w.opening_->openRecording()); }},
     {TextId::FileMenu, 0, 0, nullptr, nullptr},
     {TextId::FileMenu, ExitCommand, TextId::ExitMenu, nullptr, [](MainWindow& w) { w.close(); }},
+    {TextId::ViewMenu, EventListCommand, TextId::EventListMenu, "Ctrl+L", [](MainWindow& w) { w.showEventList(); }},
+    {TextId::PlaybackSpeedMenu, FirstSpeedCommand + 0, TextId::SpeedQuarterMenu, nullptr, playAtSpeed<0>},
+    {TextId::PlaybackSpeedMenu, FirstSpeedCommand + 1, TextId::SpeedHalfMenu, nullptr, playAtSpeed<1>},
+    {TextId::PlaybackSpeedMenu, FirstSpeedCommand + 2, TextId::SpeedNormalMenu, nullptr, playAtSpeed<2>},
+    {TextId::PlaybackSpeedMenu, FirstSpeedCommand + 3, TextId::SpeedOneAndHalfMenu, nullptr, playAtSpeed<3>},
+    {TextId::PlaybackSpeedMenu, FirstSpeedCommand + 4, TextId::SpeedDoubleMenu, nullptr, playAtSpeed<4>},
+    {TextId::PlaybackSpeedMenu, FirstSpeedCommand + 5, TextId::SpeedFourfoldMenu, nullptr, playAtSpeed<5>},
     {TextId::SettingsMenu, DeviceSettingsCommand, TextId::DeviceSettingsMenu, nullptr,
      [](MainWindow& w) { runDeviceSettingsCommand(&w, w.cardFolder); }},
     {TextId::SettingsMenu, DateTimeCommand, TextId::DateTimeMenu, nullptr,
@@ -119,19 +150,10 @@ MainWindow::~MainWindow()
 void MainWindow::buildMenu()
 {
     menuBar_ = new QMenuBar(this);
+    speedActions_ = new QActionGroup(this);
     QMenu* menu = nullptr;
-    std::size_t menuCount = 0;
     for (const MenuCommand& item : kMenuCommands) {
-        if (item.menuTextId == 0) {
-            menu = nullptr;
-        } else if (!menu || menu->title() != resourceText(item.menuTextId)) {
-            menu = menus_.at(menuCount++) = menuBar_->addMenu(resourceText(item.menuTextId));
-            // A menu opened while a file loads closes again at once.
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-                if (busy_)
-                    QTimer::singleShot(0, menu, &QMenu::close);
-            });
-        }
+        menu = item.menuTextId == 0 ? nullptr : menuFor(item.menuTextId, menu);
         if (item.id == 0) {
             menu->addSeparator();
             continue;
@@ -139,12 +161,45 @@ void MainWindow::buildMenu()
         auto* action = new QAction(resourceText(item.textId), this);
         if (item.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+        if (isSpeedCommand(item.id)) {
+            action->setCheckable(true);
+            action->setChecked(item.id - FirstSpeedCommand == player_->speed().index());
+            speedActions_->addAction(action);
+        }
         connect(action, &QAction::triggered, this, [this, id = item.id] { routeErrorsVoid([&] { runCommand(id); }); });
         if (menu)
             menu->addAction(action);
         else
             addAction(action); // the window's key alone reaches it
     }
+}
+
+QMenu* MainWindow::menuFor(int textId, QMenu* current)
+{
+    if (current && current->title() == resourceText(textId))
+        return current;
+    const auto* submenu = std::find_if(std::begin(kSubmenus), std::end(kSubmenus),
+                                       [textId](const Submenu& s) { return s.textId == textId; });
+    if (submenu != std::end(kSubmenus))
+        return topLevelMenu(submenu->parentTextId)->addMenu(resourceText(textId));
+    return topLevelMenu(textId);
+}
+
+// The top-level menu of that text, added at the end of the bar when there is none yet.
+QMenu* MainWindow::topLevelMenu(int textId)
+{
+    const QString title = resourceText(textId);
+    for (std::size_t i = 0; i < menuCount_; ++i) {
+        if (menus_[i]->title() == title)
+            return menus_[i];
+    }
+    QMenu* menu = menus_.at(menuCount_++) = menuBar_->addMenu(title);
+    // A menu opened while a file loads closes again at once.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        if (busy_)
+            QTimer::singleShot(0, menu, &QMenu::close);
+    });
+    return menu;
 }
 
 // Centred on the screen, and never with the title bar out of reach.
@@ -163,8 +218,8 @@ void MainWindow::placeWindow()
 
 void MainWindow::setMenusEnabled(bool enabled)
 {
-    for (QMenu* menu : menus_)
-        menu->menuAction()->setEnabled(enabled);
+    for (std::size_t i = 0; i < menuCount_; ++i)
+        menus_[i]->menuAction()->setEnabled(enabled);
 }
 
 void MainWindow::runCommand(int id)
@@ -175,15 +230,40 @@ void MainWindow::runCommand(int id)
                                        [id](const MenuCommand& c) { return c.id == id && c.run; });
     if (command == std::end(kMenuCommands))
         return;
-    if (id != ExitCommand)
+    if (id != ExitCommand && id != EventListCommand && !isSpeedCommand(id)) // these play on
         opening_->pausePlayback();
     command->run(*this);
+}
+
+void MainWindow::setPlaybackSpeed(PlaybackSpeed speed)
+{
+    player_->setSpeed(speed);
+    speedActions_->actions().at(speed.index())->setChecked(true);
+    layout_->videoView()->update();
 }
 
 void MainWindow::openFile(const QString& path)
 {
     if (!busy_)
         opening_->openGivenFile(path);
+}
+
+// The events of the open recording's folder; a row chosen there opens
+// like any other file, and not while one loads or a dialog is up (the
+// list is a window of its own, which a dialog of this one does not block).
+void MainWindow::showEventList()
+{
+    if (!player_->info()) {
+        showMessageBox(this, resourceText(TextId::EventListNeedsRecording), TextId::CaptionInformation,
+                       MessageIcon::Information);
+        return;
+    }
+    if (!eventList_)
+        eventList_ = new EventListWindow(this, [this](const QString& path, int frame) {
+            if (!busy_ && !QApplication::activeModalWidget())
+                opening_->openAt(path, frame);
+        });
+    eventList_->showFolder(folderOf(player_->dataFilePath()).listPath);
 }
 
 void MainWindow::refreshPlaybackDisplay()

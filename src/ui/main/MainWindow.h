@@ -11,6 +11,8 @@
 #include <memory>
 
 class ClientLayout;
+class EventListWindow;
+class QActionGroup;
 class PictureSoundControl;
 class PlayerTransport;
 class QMenu;
@@ -32,6 +34,10 @@ public:
         HelpCommand = 40019,
         AboutCommand = 40020,
         RestoreCardCommand = 40024,
+        EventListCommand = 40120,
+        // One command per PlaybackSpeed, slowest first.
+        FirstSpeedCommand = 40040,
+        LastSpeedCommand = FirstSpeedCommand + static_cast<int>(PlaybackSpeed::kFactors.size()) - 1,
     };
 
     // The client area below the menu bar at start, and the least it can be.
@@ -42,9 +48,13 @@ public:
     explicit MainWindow(std::unique_ptr<IWaveOutDevice> soundDevice = createSystemWaveOutDevice());
     ~MainWindow() override;
 
-    // Runs a menu command; ignored while busy. Every command but Exit first
-    // pauses playback.
+    // Runs a menu command; ignored while busy. Every command but Exit and the
+    // event list (which searches while the viewer plays on) first pauses
+    // playback.
     void runCommand(int id);
+
+    // Plays at `speed` from now on; the speed menu and the picture show it.
+    void setPlaybackSpeed(PlaybackSpeed speed);
 
     // Opens `path` as the open command opens a chosen file (a file given on
     // the command line or dropped on the window); ignored while busy.
@@ -64,7 +74,7 @@ public:
     // are refused, and a menu opened meanwhile closes again.
     bool isBusy() const { return busy_; }
     void setBusy(bool busy) { busy_ = busy; } // for tests: the program sets it only through setLoading
-    // The first three top-level menus, greyed while a file loads.
+    // The top-level menus, greyed while a file loads.
     void setMenusEnabled(bool enabled);
 
     // Stops everything that runs on its own (playback, timers) before a
@@ -72,6 +82,8 @@ public:
     void emergencyStop();
 
     ClientLayout* clientArea() const { return layout_; }
+    // The event list window, once the command has made it; null before.
+    EventListWindow* eventList() const { return eventList_; }
     RecordingOpening& opening() const { return *opening_; }
     QMenuBar* menuBar() const { return menuBar_; }
     VideoPlayer* player() const { return player_.get(); }
@@ -86,18 +98,26 @@ private:
     static const MenuCommand kMenuCommands[];
 
     void buildMenu();
+    // The menu a row of the table sits in: `current` when it is that menu,
+    // else a new one (a submenu inside its top-level menu).
+    QMenu* menuFor(int textId, QMenu* current);
+    QMenu* topLevelMenu(int textId);
     void closeRequested(QEvent* event);
     bool confirmExit();
     bool handleDrop(QEvent* event);
     void placeWindow();
+    void showEventList();
 
     QMenuBar* menuBar_ = nullptr;
-    std::array<QMenu*, 3> menus_{};
+    std::array<QMenu*, 4> menus_{};
+    std::size_t menuCount_ = 0;
+    QActionGroup* speedActions_ = nullptr;
     std::unique_ptr<VideoPlayer> player_;
     std::unique_ptr<PlayerTransport> transport_;
     std::unique_ptr<PictureSoundControl> pictureSound_;
     ClientLayout* layout_ = nullptr;
     std::unique_ptr<RecordingOpening> opening_;
+    EventListWindow* eventList_ = nullptr; // a child window: it goes with this one
 
     bool busy_ = false;
     bool closing_ = false;

@@ -75,7 +75,27 @@ void RecordingOpening::openGivenFile(const QString& path)
     openData(path, false);
 }
 
+void RecordingOpening::openAt(const QString& path, int frame)
+{
+    pausePlayback();
+    if (player_.info() && QFileInfo(player_.dataFilePath()) == QFileInfo(path)) {
+        player_.seek(frame);
+        startPlayback();
+        return;
+    }
+    if (player_.info() && !isOpenableRegularFile(path)) {
+        showWarning(&window_, TextId::CannotReadData);
+        return;
+    }
+    openDataAt(path, false, frame);
+}
+
 void RecordingOpening::openData(const QString& path, bool previous)
+{
+    openDataAt(path, previous, 0);
+}
+
+void RecordingOpening::openDataAt(const QString& path, bool previous, int frame)
 {
     pausePlayback();
     dataPath_ = path;
@@ -93,8 +113,11 @@ void RecordingOpening::openData(const QString& path, bool previous)
         }
         if (!player_.openFirstReadable(start, previous))
             throw VideoArchiveException(resourceText(TextId::CannotReadData));
+        const bool openedAsked = QFileInfo(player_.dataFilePath()) == QFileInfo(path);
         dataPath_ = player_.dataFilePath();
         resetDisplays(DisplayReset::Opened);
+        if (openedAsked && frame != 0)
+            player_.seek(frame);
         startPlayback();
     } catch (const Exception& e) {
         showOpenFailed(e);

@@ -46,6 +46,11 @@ public:
     // a FIFO, a file gone since) is refused before the recording watched is
     // closed, which stays as it was, as after a step onto unreadable files.
     void openGivenFile(const QString& path);
+    // Plays `path` from `frame` (an event chosen in the event list): the
+    // open recording is moved there, another file is opened as a given one
+    // and played from `frame`, unless it could not be read and a later file
+    // opened instead, which plays from its start.
+    void openAt(const QString& path, int frame);
     // The next (previous) file of the folder; at either end the user is told
     // there is none and the open recording stays. Files that cannot be read
     // are passed over; when none in that direction can, the recording stays
@@ -72,6 +77,7 @@ public:
     const QString& dataPath() const { return dataPath_; }
 
 private:
+    void openDataAt(const QString& path, bool previous, int frame);
     bool confirmLargeFolder(const QString& path);
     void showStepResult(VideoPlayer::Step step, bool previous, QWidget* noTargetOwner);
     void startPlayback();

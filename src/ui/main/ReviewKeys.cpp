@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QShortcut>
 
-const ReviewKeys::Binding ReviewKeys::kBindings[12] = {
+const ReviewKeys::Binding ReviewKeys::kBindings[15] = {
     {Qt::Key_Space, Action::PlayPause},
     {Qt::Key_Left, Action::FrameBack},
     {Qt::Key_Right, Action::FrameForward},
@@ -23,6 +23,9 @@ const ReviewKeys::Binding ReviewKeys::kBindings[12] = {
     {Qt::Key_PageUp, Action::PreviousFile},
     {Qt::Key_PageDown, Action::NextFile},
     {Qt::CTRL | Qt::Key_O, Action::Open},
+    {Qt::Key_BracketLeft, Action::Slower},
+    {Qt::Key_BracketRight, Action::Faster},
+    {Qt::Key_Backspace, Action::NormalSpeed},
 };
 
 ReviewKeys::ReviewKeys(MainWindow& window) : QObject(&window), window_(window)
@@ -48,6 +51,16 @@ void ReviewKeys::run(Action action)
         return;
     }
     VideoPlayer& player = *window_.player();
+    switch (action) { // the speed is kept for the files to come, so it changes with none open too
+    case Action::Slower:
+        return window_.setPlaybackSpeed(player.speed().slower());
+    case Action::Faster:
+        return window_.setPlaybackSpeed(player.speed().faster());
+    case Action::NormalSpeed:
+        return window_.setPlaybackSpeed(PlaybackSpeed());
+    default:
+        break;
+    }
     const IVideoInfo* info = player.info();
     if (!info || player.state() == VideoPlayer::Closed)
         return;
@@ -85,6 +98,9 @@ void ReviewKeys::run(Action action)
         window_.opening().openAdjacentFile(action == Action::PreviousFile);
         return;
     case Action::Open:
+    case Action::Slower:
+    case Action::Faster:
+    case Action::NormalSpeed:
         return;
     }
 }

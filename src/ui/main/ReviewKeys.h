@@ -24,12 +24,15 @@ public:
         PreviousFile,
         NextFile,
         Open,
+        Slower,
+        Faster,
+        NormalSpeed,
     };
     struct Binding {
         QKeyCombination key;
         Action action;
     };
-    static const Binding kBindings[12];
+    static const Binding kBindings[15];
 
     // Installs every binding on `window`, which owns the result.
     explicit ReviewKeys(MainWindow& window);

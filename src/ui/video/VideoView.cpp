@@ -3,11 +3,15 @@
 
 #include "imaging/ShownPicture.h"
 #include "playback/VideoPlayer.h"
+#include "text/TextTable.h"
 
+#include <QFontMetrics>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +27,12 @@ constexpr int kUnscaledSlackPixels = 8;
 // a touchpad parts of one.
 constexpr double kNotchesPerDoubling = 3.0;
 constexpr double kWheelUnitsPerNotch = 120.0;
+
+// The speed on the picture: a fifteenth of its height, legible when small,
+// white on a half-dark box so that it reads on any picture.
+constexpr int kSpeedTextPerPictureHeight = 15;
+constexpr int kSpeedTextMinPixels = 14;
+constexpr int kSpeedBackdropAlpha = 140;
 
 double zoomForWheel(int wheelUnits)
 {
@@ -118,14 +128,34 @@ void VideoView::paint()
     if (zoom_.isZoomed()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(target), shown, zoom_.visiblePart(QRectF(target), QSizeF(shown.size())));
-        return;
-    }
-    if (target.size() == shown.size()) {
+    } else if (target.size() == shown.size()) {
         painter.drawImage(target.topLeft(), shown);
-        return;
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, shown);
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, shown);
+    paintSpeed(painter, target);
+}
+
+// The rate, in the picture's top left corner (the recorder marks events in
+// the top right), while it is not 1x.
+void VideoView::paintSpeed(QPainter& painter, const QRect& picture) const
+{
+    const PlaybackSpeed speed = player_.speed();
+    if (speed.isNormal())
+        return;
+    const QString text = resourceText(TextId::SpeedIndicator).arg(QLocale::c().toString(speed.factor()));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(kSpeedTextMinPixels, picture.height() / kSpeedTextPerPictureHeight));
+    font.setBold(true);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int margin = font.pixelSize() / 2;
+    QRect box(0, 0, metrics.horizontalAdvance(text) + 2 * margin, metrics.height() + margin);
+    box.moveTopLeft(picture.topLeft() + QPoint(margin, margin));
+    painter.fillRect(box, QColor(0, 0, 0, kSpeedBackdropAlpha));
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, text);
 }
 
 QRect VideoView::viewport()

@@ -9,10 +9,12 @@
 #include <QString>
 #include <optional>
 
+class QPainter;
 class VideoPlayer;
 
 // The window that shows the player's picture: letterboxed to 4:3 on white,
-// with the brightness applied, and the loading text while a file is read.
+// with the brightness applied, the playback speed on it while that is not
+// 1x, and the loading text while a file is read.
 // The wheel over the picture zooms about the cursor, a drag pans the zoomed
 // picture, a double-click or the key 0 shows the whole picture again; the
 // zoom stays while the pictures change. It holds no playback state; the
@@ -47,6 +49,7 @@ protected:
 
 private:
     void paint();
+    void paintSpeed(QPainter& painter, const QRect& picture) const;
     const QImage& shownPicture();
     // Where the whole picture stands unzoomed; empty without a picture.
     QRect viewport();

@@ -76,12 +76,27 @@ TEST_F(MainWindowTest, MenuTextsInOrder)
             texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
     EXPECT_EQ(texts, QStringList({u"ファイル(&F)"_qs, u"開く(&O)..."_qs, u"-"_qs, u"動画として書き出す..."_qs,
-                                  u"共有用の動画を書き出す..."_qs, u"静止画を保存..."_qs, u"走行データを保存..."_qs, u"-"_qs, u"終了(&X)"_qs, u"設定(&S)"_qs,
+                                  u"共有用の動画を書き出す..."_qs, u"静止画を保存..."_qs, u"走行データを保存..."_qs, u"-"_qs,
+                                  u"終了(&X)"_qs, u"表示(&V)"_qs, u"イベント一覧(&L)"_qs, u"再生速度(&S)"_qs, u"設定(&S)"_qs,
                                   u"本体設定(&S)..."_qs, u"日時設定(&C)..."_qs, u"ヘルプ(&H)"_qs, u"ヘルプ(&H)..."_qs,
                                   u"-"_qs, u"バージョン情報(&A)..."_qs}));
+    // Only the event list has a key of its own.
     for (QAction* top : window.menuBar()->actions())
         for (QAction* item : top->menu()->actions())
-            EXPECT_TRUE(item->shortcut().isEmpty());
+            EXPECT_EQ(item->shortcut(), item->text() == u"イベント一覧(&L)"_qs ? QKeySequence(QStringLiteral("Ctrl+L"))
+                                                                                : QKeySequence());
+
+    QStringList speeds;
+    const QMenu* speedMenu = nullptr;
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        if (menu->title() == u"再生速度(&S)"_qs)
+            speedMenu = menu;
+    }
+    ASSERT_NE(speedMenu, nullptr);
+    for (QAction* item : speedMenu->actions())
+        speeds << item->text() + (item->isChecked() ? u" *"_qs : QString());
+    EXPECT_EQ(speeds, QStringList({u"0.25倍速"_qs, u"0.5倍速"_qs, u"標準 (1倍速) *"_qs, u"1.5倍速"_qs, u"2倍速"_qs,
+                                   u"4倍速"_qs}));
 }
 
 TEST_F(MainWindowTest, ExitWithNothingOpenClosesAtOnceWithoutAQuestion)

@@ -4,6 +4,7 @@
 #include "recording/VideoInfo.h"
 #include "support/EventLoop.h"
 #include "support/WriterlessFifo.h"
+#include "text/TextTable.h"
 #include "ui/controls/PlayTrackBar.h"
 #include "ui/main/ReviewKeys.h"
 #include "ui/panels/InfoPanel.h"
@@ -127,6 +128,44 @@ TEST_F(ReviewKeysTest, JumpsLandOnTheirFrame)
         EXPECT_EQ(player().currentFrame(), c.expected == kLast ? player().info()->frameCount() - 1 : c.expected);
         EXPECT_EQ(player().state(), VideoPlayer::Paused);
     }
+}
+
+TEST_F(ReviewKeysTest, BracketsAndBackspaceChangeTheSpeedAndTheMenuFollows)
+{
+    ASSERT_EQ(player().state(), VideoPlayer::Playing);
+    const auto checkedSpeedItem = [&] {
+        for (QAction* action : window.findChildren<QAction*>()) {
+            if (action->isCheckable() && action->isChecked())
+                return action->text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(checkedSpeedItem(), resourceText(TextId::SpeedNormalMenu));
+
+    const std::pair<Qt::Key, double> presses[] = {
+        {Qt::Key_BracketRight, 1.5}, {Qt::Key_BracketRight, 2.0}, {Qt::Key_BracketRight, 4.0},
+        {Qt::Key_BracketRight, 4.0}, {Qt::Key_Backspace, 1.0},    {Qt::Key_BracketLeft, 0.5},
+        {Qt::Key_BracketLeft, 0.25}, {Qt::Key_BracketLeft, 0.25},
+    };
+    for (const auto& [key, factor] : presses) {
+        QTest::keyClick(&window, key);
+        EXPECT_EQ(player().speed().factor(), factor);
+        EXPECT_EQ(player().state(), VideoPlayer::Playing) << "a new speed plays on";
+    }
+    EXPECT_EQ(checkedSpeedItem(), resourceText(TextId::SpeedQuarterMenu));
+
+    window.runCommand(MainWindow::FirstSpeedCommand + 4);
+    EXPECT_EQ(player().speed().factor(), 2.0);
+    EXPECT_EQ(player().state(), VideoPlayer::Playing) << "the menu's speed plays on too";
+    EXPECT_EQ(checkedSpeedItem(), resourceText(TextId::SpeedDoubleMenu));
+
+    // Frame steps and event jumps at 2x, which stays.
+    pauseAt(100);
+    QTest::keyClick(&window, Qt::Key_Right);
+    ASSERT_TRUE(processUntil([&] { return player().shownFrame() == 101; }));
+    QTest::keyClick(&window, Qt::Key_E);
+    ASSERT_TRUE(processUntil([&] { return player().shownFrame() == 150; }));
+    EXPECT_EQ(player().speed().factor(), 2.0);
 }
 
 TEST_F(ReviewKeysTest, NoKeyActsWhileBusyOrUnderADialog)

@@ -256,6 +256,30 @@ TEST_F(VideoViewTest, ClosingLeavesAWhiteViewAndNoStalePicture)
     EXPECT_EQ(centre(), qRgb(255, 255, 255));
 }
 
+TEST_F(VideoViewTest, TheSpeedShowsInThePicturesCornerOnlyAwayFromOne)
+{
+    openGreyPicture();
+    const QRect picture = VideoView::letterbox(view.size());
+    const QRect corner(picture.left(), picture.top(), picture.width() / 4, picture.height() / 8);
+    for (const int index : {0, 2, 4, 5}) {
+        const PlaybackSpeed speed = PlaybackSpeed::atIndex(index);
+        SCOPED_TRACE(speed.factor());
+        player.setSpeed(speed);
+        const QImage shown = view.grab().toImage();
+        const int grey = qGray(shown.pixel(picture.center()));
+        int light = 0;
+        int dark = 0;
+        for (int y = corner.top(); y <= corner.bottom(); ++y) {
+            for (int x = corner.left(); x <= corner.right(); ++x) {
+                light += qGray(shown.pixel(x, y)) > 230;
+                dark += qGray(shown.pixel(x, y)) < grey - 30;
+            }
+        }
+        EXPECT_EQ(light > 0 && dark > 0, !speed.isNormal()) << "white text on a dark box";
+        EXPECT_EQ(grey, qGray(shown.pixel(picture.topRight() + QPoint(-2, 2)))) << "the rest of the picture as it was";
+    }
+}
+
 // The picture point under the cursor stays under it while the wheel zooms
 // in and back out; the cursor's block is what the view shows there.
 TEST_F(ZoomedViewTest, WheelZoomsAboutTheCursor)
