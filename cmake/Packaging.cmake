@@ -64,7 +64,8 @@ frame, a chart of the acceleration the recorder measured and the event marks it
 set at hard stops. The recordings of a folder play one after another.
 
 For evidence, a recording can be exported as a lossless clip with a SHA-256
-manifest, its drive data as CSV and the picture on screen as PNG. The
+manifest, its drive data as CSV and the picture on screen as PNG; to share,
+as an MP4 that browsers play, with the readings burned in under the picture. The
 recorder's settings are written onto its card, and a card can be restored.
 The command-line tool kvr-tool does the same for many files and cards at once.")
 set(CPACK_PACKAGE_CONTACT "${KVR_MAINTAINER}")
@@ -74,17 +75,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 # The libraries come from dpkg-shlibdeps; what is loaded at run time is
-# named here: Qt's window-system plugins, a font with Japanese glyphs, and
-# the FFmpeg libraries clips are written with (opened at the first export).
+# named here: Qt's window-system plugins, a font with Japanese glyphs, the
+# font of the shared copy's readout band, and the FFmpeg libraries clips and
+# copies are written with (opened at the first export).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(ffmpeg_packages)
-foreach(library IN ITEMS avformat avcodec avutil)
+foreach(library IN ITEMS avformat avcodec avutil swresample)
   string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${library}_VERSION}")
   list(APPEND ffmpeg_packages "lib${library}${major}")
 endforeach()
 list(JOIN ffmpeg_packages ", " ffmpeg_packages)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic, ${ffmpeg_packages}")
+    "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic, fonts-dejavu-core, ${ffmpeg_packages}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)
 

@@ -16,7 +16,9 @@ packages=(
   libsoundtouch-dev   # the time-stretch of the sound away from 1x
   libmspack-dev gcab
   openbox xdotool python3-xlib   # the GUI soak (scripts/soak-gui.sh)
-  libavformat-dev libavcodec-dev libavutil-dev libssl-dev ffmpeg
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libssl-dev ffmpeg
+  fonts-dejavu-core   # the readout band of shared copies
+  chromium mpv   # a browser and a player that check shared copies (tests/tools/share_plays_in_browser.sh)
   desktop-file-utils dpkg-dev file
   lintian appstream man-db   # the package checks (scripts/check-package.sh)
 )

@@ -4,6 +4,7 @@
 #include "errors/Exception.h"
 #include "export/ClipWriter.h"
 #include "export/EvidenceTime.h"
+#include "export/ExportReading.h"
 #include "export/ExportException.h"
 #include "export/ExportProgress.h"
 #include "resources/ResourceIds.h"
@@ -11,10 +12,8 @@
 #include "export/Sha256.h"
 #include "files/FileReplacement.h"
 #include "files/FileWriteException.h"
-#include "recording/ILoadingProgress.h"
 #include "recording/RecordingFormat.h"
 #include "recording/VideoArchive.h"
-#include "recording/WaveFile.h"
 #include "text/JsonWriter.h"
 #include "text/TextTable.h"
 
@@ -68,41 +67,6 @@ void fillInHeaders(FileReplacement& clip, std::int64_t headersSize, const QByteA
     }
     if (filled == 0)
         fail(TextId::ClipNotWritten);
-}
-
-// The archive's progress folded into the first part of the export's, and
-// the user's cancel remembered for when the open returns.
-class OpeningProgress : public ILoadingProgress {
-public:
-    explicit OpeningProgress(IExportProgress& progress) : progress_(progress) {}
-    void showLoadingProgress(int percent) override { progress_.showExportProgress(percent * kOpenedPercent / 100); }
-    void pumpEvents() override { cancelled_ = progress_.exportCancelled() || cancelled_; }
-    void showWarning(const QString& text) override { progress_.showWarning(text); }
-    bool cancelled() const { return cancelled_; }
-
-private:
-    IExportProgress& progress_;
-    bool cancelled_ = false;
-};
-
-// The sound the viewer plays for the open recording: the data bytes of its
-// WAV from sample `first` up to sample `end` (or to the end when absent).
-// Nothing when the recording has no sound file.
-std::optional<QByteArray> soundSamples(const VideoArchive& archive, std::int64_t first, std::optional<std::int64_t> end)
-{
-    if (archive.soundFilePath().isEmpty())
-        return std::nullopt;
-    try {
-        const WaveReader wav(archive.soundFilePath());
-        const std::int64_t stop = std::min(end.value_or(wav.dataLength()), wav.dataLength());
-        if (first >= stop)
-            return QByteArray();
-        QByteArray samples(static_cast<qsizetype>(stop - first), Qt::Uninitialized);
-        wav.read(first, static_cast<std::size_t>(samples.size()), reinterpret_cast<std::uint8_t*>(samples.data()));
-        return samples;
-    } catch (const WaveAudioException&) {
-        return std::nullopt;
-    }
 }
 
 // Where the clip came from, for the clip's own tags and for the manifest.
@@ -214,7 +178,7 @@ ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer cont
 
     ClipExportResult result;
     VideoArchive archive;
-    OpeningProgress opening(progress);
+    OpeningProgress opening(progress, kOpenedPercent);
     archive.open(request.source, opening);
     if (opening.cancelled() || progress.exportCancelled()) {
         result.cancelled = true;

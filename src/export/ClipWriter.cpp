@@ -2,6 +2,7 @@
 #include "export/ClipWriter.h"
 
 #include "export/ExportException.h"
+#include "export/FfmpegDeviceIo.h"
 #include "export/FfmpegLibrary.h"
 #include "resources/ResourceIds.h"
 #include "recording/RecordingFormat.h"
@@ -11,11 +12,10 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 
 namespace {
-
-constexpr int kIoBufferSize = 1 << 16;
 
 [[noreturn]] void fail()
 {
@@ -35,35 +35,6 @@ void check(int result)
 {
     if (result < 0)
         fail();
-}
-
-// FFmpeg's I/O on our device, so that the caller decides where the bytes go
-// (a file renamed into place only when the clip is complete).
-int writeToDevice(void* opaque, std::uint8_t* data, int size)
-{
-    auto* device = static_cast<QIODevice*>(opaque);
-    return device->write(reinterpret_cast<const char*>(data), size) == size ? size : AVERROR(EIO);
-}
-
-std::int64_t seekDevice(void* opaque, std::int64_t offset, int whence)
-{
-    auto* device = static_cast<QIODevice*>(opaque);
-    if (whence & AVSEEK_SIZE)
-        return device->size();
-    std::int64_t target = offset;
-    switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        target += device->pos();
-        break;
-    case SEEK_END:
-        target += device->size();
-        break;
-    default:
-        return AVERROR(EINVAL);
-    }
-    return target >= 0 && device->seek(target) ? target : AVERROR(EIO);
 }
 
 } // namespace
@@ -88,7 +59,7 @@ struct ClipWriter::Muxer {
 
     const FfmpegLibrary& av;
     AVFormatContext* format = nullptr;
-    AVIOContext* io = nullptr;
+    std::optional<FfmpegDeviceIo> io;
     AVStream* video = nullptr;
     AVStream* sound = nullptr;
     AVPacket* packet = nullptr;
@@ -98,10 +69,6 @@ struct ClipWriter::Muxer {
         av.av_packet_free(&packet);
         if (format)
             av.avformat_free_context(format);
-        if (io) {
-            av.av_freep(&io->buffer);
-            av.avio_context_free(&io);
-        }
     }
 
     void write(AVStream* stream, const std::uint8_t* data, std::size_t size, std::int64_t pts,
@@ -131,20 +98,7 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
     // library version stamped in, so a clip can be made again and compared.
     m.format->flags |= AVFMT_FLAG_BITEXACT;
 
-    auto* buffer = static_cast<std::uint8_t*>(av.av_malloc(kIoBufferSize));
-    if (!buffer)
-        fail();
-    m.io = av.avio_alloc_context(buffer, kIoBufferSize, 1, &out, nullptr, writeToDevice, seekDevice);
-    if (!m.io) {
-        av.av_free(buffer);
-        fail();
-    }
-    m.io->seekable = AVIO_SEEKABLE_NORMAL;
-    // Matroska asks for a flush at the end of every cluster, which here is
-    // every picture: a write each, across page boundaries, which costs the
-    // kernel twice what whole buffers at aligned offsets do.
-    m.io->min_packet_size = kIoBufferSize;
-    m.format->pb = m.io;
+    m.format->pb = m.io.emplace(av, out, TextId::ClipNotWritten).context();
     m.format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
     m.video = av.avformat_new_stream(m.format, nullptr);
@@ -185,7 +139,8 @@ ClipWriter::ClipWriter(QIODevice& out, const ClipLayout& layout) : muxer_(std::m
     av.av_dict_free(&options);
     check(written);
     // Every byte so far, flushed or still in the buffer, is a header's.
-    headersSize_ = m.io->pos + (std::max(m.io->buf_ptr, m.io->buf_ptr_max) - m.io->buffer);
+    const AVIOContext& io = *m.io->context();
+    headersSize_ = io.pos + (std::max(io.buf_ptr, io.buf_ptr_max) - io.buffer);
     m.packet = av.av_packet_alloc();
     if (!m.packet)
         fail();
@@ -211,7 +166,6 @@ void ClipWriter::finish()
     Muxer& m = *muxer_;
     const FfmpegLibrary& av = m.av;
     check(av.av_write_trailer(m.format));
-    av.avio_flush(m.io);
-    if (m.io->error < 0)
+    if (!m.io->flush())
         fail();
 }

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kAvformat = KVR_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR);
 constexpr const char* kAvcodec = KVR_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR);
 constexpr const char* kAvutil = KVR_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR);
+constexpr const char* kSwresample = KVR_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR);
 #undef KVR_SONAME
 
 // A library opened for the rest of the run: a written clip may be followed
@@ -33,7 +34,7 @@ private:
 
 std::optional<FfmpegLibrary> load()
 {
-    const SharedLibrary avformat(kAvformat), avcodec(kAvcodec), avutil(kAvutil);
+    const SharedLibrary avformat(kAvformat), avcodec(kAvcodec), avutil(kAvutil), swresample(kSwresample);
     FfmpegLibrary f{};
     bool found = true;
 #define KVR_FFMPEG_FIND(library, name) found = library.find(f.name, #name) && found;

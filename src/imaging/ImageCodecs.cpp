@@ -187,6 +187,103 @@ bool readJpegRows(JpegDecoding& job, std::uint8_t* pixels, std::size_t stride, c
     return true;
 }
 
+// Full-range JPEG levels to the studio range of video (BT.601 both): luma
+// 0..255 to 16..235, colour differences 0..255 to 16..240 around 128.
+struct StudioRange {
+    std::uint8_t luma[256];
+    std::uint8_t chroma[256];
+    StudioRange()
+    {
+        for (int v = 0; v < 256; ++v) {
+            luma[v] = static_cast<std::uint8_t>(16 + (v * 219 + 127) / 255);
+            chroma[v] = static_cast<std::uint8_t>(16 + (v * 224 + 127) / 255);
+        }
+    }
+};
+
+// Starts a raw decode when the JPEG is `width` x `height` YCbCr with luma
+// sampled 2 x 1 or 2 x 2 against its colour, the forms recorders and
+// cameras write; false for anything else.
+bool startRawJpeg(JpegDecoding& job, const std::uint8_t* data, std::size_t size, int width, int height)
+{
+    installJpegErrors(job.errors);
+    job.cinfo.err = &job.errors.manager;
+    if (setjmp(job.errors.jump))
+        return false;
+    jpeg_create_decompress(&job.cinfo);
+    installMemorySource(job.source, data, size);
+    job.cinfo.src = &job.source;
+    jpeg_read_header(&job.cinfo, TRUE);
+    const jpeg_decompress_struct& c = job.cinfo;
+    const jpeg_component_info* comp = c.comp_info;
+    const bool sampled = c.num_components == 3 && c.jpeg_color_space == JCS_YCbCr && comp[0].h_samp_factor == 2
+                      && (comp[0].v_samp_factor == 1 || comp[0].v_samp_factor == 2)
+                      && comp[1].h_samp_factor == 1 && comp[1].v_samp_factor == 1 && comp[2].h_samp_factor == 1
+                      && comp[2].v_samp_factor == 1;
+    // Whole blocks go straight into the planes' rows: the width must fill them.
+    const bool fits = int(c.image_width) == width && int(c.image_height) == height && width % 16 == 0
+                   && height % 2 == 0;
+    if (!sampled || !fits || readsInSeveralScans(c))
+        return false;
+    job.cinfo.raw_data_out = TRUE;
+    job.cinfo.out_color_space = JCS_YCbCr;
+    jpeg_start_decompress(&job.cinfo);
+    return true;
+}
+
+bool readRawRows(JpegDecoding& job, const Yuv420Planes& planes)
+{
+    static const StudioRange range;
+    if (setjmp(job.errors.jump))
+        return false;
+    j_decompress_ptr cinfo = &job.cinfo;
+    const int width = int(cinfo->image_width);
+    const int height = int(cinfo->image_height);
+    const int lumaRows = cinfo->comp_info[0].v_samp_factor * DCTSIZE; // per call
+    const int chromaWidth = width / 2;
+    // Rows past the picture's last, and the colour rows of 2 x 1 sampling
+    // before two of them are averaged into one.
+    JSAMPARRAY spare = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                   JDIMENSION(width), JDIMENSION(lumaRows + 2 * DCTSIZE));
+    JSAMPROW yRows[2 * DCTSIZE], uRows[DCTSIZE], vRows[DCTSIZE];
+    JSAMPARRAY components[3] = {yRows, uRows, vRows};
+    const bool halfHeightColour = lumaRows == 2 * DCTSIZE;
+    while (int(cinfo->output_scanline) < height) {
+        const int top = int(cinfo->output_scanline);
+        for (int r = 0; r < lumaRows; ++r)
+            yRows[r] = top + r < height ? planes.y + std::ptrdiff_t(top + r) * planes.yStride : spare[r];
+        for (int r = 0; r < DCTSIZE; ++r) {
+            const int row = top / 2 + r;
+            const bool direct = halfHeightColour && row < height / 2;
+            uRows[r] = direct ? planes.u + std::ptrdiff_t(row) * planes.uStride : spare[lumaRows + r];
+            vRows[r] = direct ? planes.v + std::ptrdiff_t(row) * planes.vStride : spare[lumaRows + DCTSIZE + r];
+        }
+        if (jpeg_read_raw_data(cinfo, components, JDIMENSION(lumaRows)) == 0)
+            return false;
+        for (int r = 0; r < lumaRows && top + r < height; ++r)
+            for (int x = 0; x < width; ++x)
+                yRows[r][x] = range.luma[yRows[r][x]];
+        const int colourRows = halfHeightColour ? DCTSIZE : DCTSIZE / 2;
+        for (int r = 0; r < colourRows && top / 2 + r < height / 2; ++r) {
+            std::uint8_t* u = planes.u + std::ptrdiff_t(top / 2 + r) * planes.uStride;
+            std::uint8_t* v = planes.v + std::ptrdiff_t(top / 2 + r) * planes.vStride;
+            if (halfHeightColour) {
+                for (int x = 0; x < chromaWidth; ++x) {
+                    u[x] = range.chroma[u[x]];
+                    v[x] = range.chroma[v[x]];
+                }
+            } else { // two colour rows per picture row pair: their mean
+                for (int x = 0; x < chromaWidth; ++x) {
+                    u[x] = range.chroma[(uRows[2 * r][x] + uRows[2 * r + 1][x] + 1) / 2];
+                    v[x] = range.chroma[(vRows[2 * r][x] + vRows[2 * r + 1][x] + 1) / 2];
+                }
+            }
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
 struct JpegEncoding {
     jpeg_compress_struct cinfo;
     JpegErrors errors;
@@ -356,4 +453,12 @@ std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality)
     jpeg_destroy_compress(&job.cinfo);
     std::free(job.output);
     return encoded;
+}
+
+bool decodeJpegToYuv420(const std::uint8_t* data, std::size_t size, int width, int height, const Yuv420Planes& planes)
+{
+    JpegDecoding job{};
+    const bool decoded = startRawJpeg(job, data, size, width, height) && readRawRows(job, planes);
+    jpeg_destroy_decompress(&job.cinfo);
+    return decoded;
 }

@@ -3,6 +3,7 @@
 
 #include "imaging/Image.h"
 #include "imaging/ShownPicture.h"
+#include "imaging/Yuv420.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,14 @@
 // other component count yields null. With `shown`, the picture is also
 // written as shown, in the same pass over its rows.
 std::unique_ptr<Image> decodeJpeg(const std::uint8_t* data, std::size_t size, ShownCopy* shown = nullptr);
+
+// A colour JPEG of `width` x `height` straight into studio-range 4:2:0
+// planes, as H.264 wants them, without the way through RGB; the same
+// colours as decodeJpeg followed by convertToYuv420. False, with the planes
+// partly written, for a JPEG of another size or sampling (only YCbCr with
+// luma sampled 2 x 1 or 2 x 2, read in one scan, and a width that is a
+// multiple of 16) or one that does not decode.
+bool decodeJpegToYuv420(const std::uint8_t* data, std::size_t size, int width, int height, const Yuv420Planes& planes);
 
 // A PNG held in memory, through libpng; every colour type comes out as BGR
 // with a fourth byte of 0, or the PNG's alpha where it has transparency.

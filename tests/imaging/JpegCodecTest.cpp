@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstring>
 #include <csetjmp>
@@ -46,7 +48,7 @@ struct RawJpegErrors {
     std::jmp_buf jump;
 };
 
-enum class Layout { Baseline, ProgressiveFullResolution };
+enum class Layout { Baseline, ProgressiveFullResolution, LumaSampledTwoByOne };
 
 // Compresses samples as they are, in any colour space libjpeg accepts,
 // for pictures the program's own encoder does not make (grey, CMYK,
@@ -77,6 +79,9 @@ std::vector<std::uint8_t> compressSamples(const std::vector<std::uint8_t>& sampl
         jpeg_simple_progression(&cinfo);
         cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
     }
+    if (layout == Layout::LumaSampledTwoByOne)
+        cinfo.comp_info[0].v_samp_factor = 1; // the 4:2:2 of many cameras
+
     jpeg_start_compress(&cinfo, TRUE);
     for (int y = 0; y < height; ++y) {
         JSAMPROW row = const_cast<JSAMPROW>(samples.data() + std::size_t(y) * width * components);
@@ -255,4 +260,71 @@ TEST(JpegCodec, ShownCopyIsWhatTheWriterMakesOfTheDecodedPicture)
     const std::uint8_t notAJpeg[] = {1, 2, 3, 4};
     EXPECT_FALSE(decodeJpeg(notAJpeg, sizeof notAJpeg, &none));
     EXPECT_TRUE(none.pixels.isNull()) << "no picture, no shown copy";
+}
+
+namespace {
+
+struct Planes420 {
+    explicit Planes420(int width, int height)
+        : width(width), height(height), y(std::size_t(width) * height), u(y.size() / 4), v(y.size() / 4)
+    {
+    }
+    Yuv420Planes planes() { return {y.data(), u.data(), v.data(), width, width / 2, width / 2}; }
+    int width, height;
+    std::vector<std::uint8_t> y, u, v;
+};
+
+int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    int worst = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+}
+
+} // namespace
+
+// Straight from the JPEG's own samples to studio-range 4:2:0, the colours
+// come out as decoding to RGB and converting would give them, for both
+// samplings, the picture the right way up.
+TEST(JpegCodec, StraightToYuv420MatchesTheWayThroughRgb)
+{
+    constexpr int kWidth = 640, kHeight = 480;
+    const std::unique_ptr<Image> picture = rampPicture(kWidth, kHeight);
+    std::vector<std::uint8_t> rgb;
+    for (int row = kHeight - 1; row >= 0; --row)
+        for (int x = 0; x < kWidth; ++x)
+            for (const int c : {2, 1, 0})
+                rgb.push_back(picture->memoryRow(row)[4 * x + c]);
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> jpeg;
+    } cases[] = {
+        {"2 x 2", encodeJpeg(*picture, 90)},
+        {"2 x 1", compressSamples(rgb, kWidth, kHeight, 3, JCS_RGB, Layout::LumaSampledTwoByOne)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Planes420 straight(kWidth, kHeight), throughRgb(kWidth, kHeight);
+        ASSERT_TRUE(decodeJpegToYuv420(c.jpeg.data(), c.jpeg.size(), kWidth, kHeight, straight.planes()));
+        const std::unique_ptr<Image> decoded = decode(c.jpeg);
+        QImage topDown(kWidth, kHeight, QImage::Format_RGB32);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(topDown.scanLine(y), decoded->memoryRow(kHeight - 1 - y), std::size_t(kWidth) * 4);
+        convertToYuv420(topDown, throughRgb.planes());
+        EXPECT_LE(largestDifference(straight.y, throughRgb.y), 2);
+        EXPECT_LE(largestDifference(straight.u, throughRgb.u), 3);
+        EXPECT_LE(largestDifference(straight.v, throughRgb.v), 3);
+        EXPECT_GT(int(straight.v.back()) - int(straight.v.front()), 50) << "red grows downwards";
+    }
+
+    // What it does not take, the caller decodes the usual way.
+    Planes420 small(96, 64);
+    const std::vector<std::uint8_t> grey(std::size_t(96) * 64, 100);
+    const std::vector<std::uint8_t> greyJpeg = compressSamples(grey, 96, 64, 1, JCS_GRAYSCALE);
+    EXPECT_FALSE(decodeJpegToYuv420(greyJpeg.data(), greyJpeg.size(), 96, 64, small.planes())) << "grey";
+    const std::vector<std::uint8_t> ramp = encodeJpeg(*rampPicture(90, 64), 90);
+    EXPECT_FALSE(decodeJpegToYuv420(ramp.data(), ramp.size(), 90, 64, small.planes())) << "not whole blocks";
+    EXPECT_FALSE(decodeJpegToYuv420(cases[0].jpeg.data(), cases[0].jpeg.size(), 96, 64, small.planes()))
+        << "another size";
 }

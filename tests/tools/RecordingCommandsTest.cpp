@@ -317,6 +317,43 @@ TEST_F(RecordingCommandsTest, ExportShowsItsProgressOnATerminal)
     }
 }
 
+// share runs without a display, prints what export prints, and refuses
+// what it cannot take without leaving anything behind.
+TEST_F(RecordingCommandsTest, SharePrintsTheManifestAndChecksumAndRefusesWhatItCannotTake)
+{
+    const QString copy = out.file(QStringLiteral("copy.mp4"));
+    const ToolRun run =
+        runTool({QStringLiteral("share"), braking(), copy, QStringLiteral("--from"), QStringLiteral("1")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QByteArray());
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(readAll(copy), QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(QString::fromUtf8(run.out), copy + QStringLiteral(".json\n") + sha + QStringLiteral("  ") + copy + '\n');
+    const QJsonObject manifest = json(readAll(copy + QStringLiteral(".json")));
+    EXPECT_EQ(manifest[QStringLiteral("copySha256")].toString(), sha);
+    EXPECT_EQ(manifest[QStringLiteral("frames")].toInt(), 56);
+    EXPECT_EQ(manifest[QStringLiteral("firstFrameTime")].toString(), QStringLiteral("2026-11-20T08:15:25+09:00"));
+
+    const QString refused = out.file(QStringLiteral("refused.mp4"));
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {{braking(), refused, "--to"}, 2, {}},
+        {{braking(), refused, "--from", "x"}, 2, {}},
+        {{braking(), out.file(QStringLiteral("refused.mkv"))}, 1, QStringLiteral("保存先の拡張子は .mp4 にしてください。\n")},
+        {{braking(), refused, "--from", "5"}, 1, QStringLiteral("書き出す範囲が正しくありません。\n")},
+    };
+    for (const auto& c : cases) {
+        const ToolRun refusal = runTool(QStringList{QStringLiteral("share")} + c.arguments);
+        EXPECT_EQ(refusal.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(QString::fromUtf8(refusal.err), c.message);
+        }
+    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"copy.mp4", "copy.mp4.json"}));
+}
+
 TEST_F(RecordingCommandsTest, EndedByABrokenPipeItLeavesNoTemporaryFile)
 {
     // The JSON of a recording is far larger than the pipe, made as small as

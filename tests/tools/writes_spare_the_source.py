@@ -31,12 +31,13 @@ def main():
         os.symlink(recording, os.path.join(work, "link"))
         for target in (recording, os.path.join(work, "hard"), os.path.join(work, "link")):
             for command in (["wav", recording, target], ["frame", recording, "0", target],
-                            ["jpeg", recording, "0", target], ["export", recording, target + ".mkv"]):
-                if command[0] == "export":
-                    os.symlink(recording, target + ".mkv")
+                            ["jpeg", recording, "0", target], ["export", recording, target + ".mkv"],
+                            ["share", recording, target + ".mp4"]):
+                if command[0] in ("export", "share"):
+                    os.symlink(recording, command[2])
                 done = subprocess.run([tool, *command], capture_output=True, text=True, timeout=60)
-                if command[0] == "export":
-                    os.remove(target + ".mkv")
+                if command[0] in ("export", "share"):
+                    os.remove(command[2])
                 said = done.stderr.splitlines()
                 if done.returncode != 1 or said[-1:] != ["保存先が元の記録データと同じファイルのため、書き込めません。"]:
                     failures.append("%s onto %s: exit %d, %s" % (command[0], target, done.returncode, done.stderr))

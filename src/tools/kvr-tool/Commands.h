@@ -13,6 +13,7 @@ int frameCommand(const QStringList& arguments);
 int scanCommand(const QStringList& arguments);
 int telemetryCommand(const QStringList& arguments);
 int exportCommand(const QStringList& arguments);
+int shareCommand(const QStringList& arguments);
 int jpegCommand(const QStringList& arguments);
 int demoCommand(const QStringList& arguments);
 int settingsCommand(const QStringList& arguments);

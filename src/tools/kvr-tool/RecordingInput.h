@@ -19,3 +19,12 @@ struct SlotArguments {
     QString target;
 };
 std::optional<SlotArguments> slotArguments(const QStringList& arguments);
+
+// "--from S" and "--to S" in any order, each at most once: the range of
+// seconds the commands that write part of a recording take; nothing when
+// the options are anything else.
+struct SecondsRange {
+    double from = 0.0;
+    std::optional<double> to; // absent: to the end
+};
+std::optional<SecondsRange> secondsRange(const QStringList& options);

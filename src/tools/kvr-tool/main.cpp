@@ -47,6 +47,12 @@ constexpr ToolCommand kCommands[] = {
      "of source and clip; prints the manifest's path and the clip's SHA-256, and its progress on stderr when "
      "that is a terminal.",
      exportCommand},
+    {"share", "FILE OUT.mp4 [--from SECONDS] [--to SECONDS]",
+     "A viewing copy to share: H.264 and AAC in MP4 that browsers play while it downloads, each picture with a band "
+     "of date and time, speed, G and the event mark below it; and OUT.mp4.json beside it with the SHA-256 of source "
+     "and copy. It is re-encoded: the lossless export is the evidence. Prints the manifest's path and the copy's "
+     "SHA-256.",
+     shareCommand},
     {"jpeg", "FILE INDEX OUT.jpg",
      "The restored JPEG bytes of one slot, as the clip carries them (exit code 3 when the slot has none).",
      jpegCommand},

@@ -14,12 +14,16 @@ enum : int {
     ExportClip = 40101,
     SaveSnapshot = 40102,
     SaveTelemetry = 40103,
+    ExportShareCopy = 40104,
 };
 }
 
 // The whole recording as a lossless .mkv or .avi clip with its manifest,
 // under a progress dialog that can cancel (`progress` replaces the dialog).
 void exportRecordingClip(QWidget* owner, const OpenRecording& recording, IExportProgress* progress = nullptr);
+// The whole recording as an MP4 viewing copy for sharing, with the readout
+// band under each picture, under a progress dialog that can cancel.
+void exportRecordingShareCopy(QWidget* owner, const OpenRecording& recording, IExportProgress* progress = nullptr);
 // The picture on screen as PNG, without brightness, its telemetry as text.
 void saveShownPicture(QWidget* owner, const OpenRecording& recording);
 // The recording's telemetry as CSV, as `kvr-tool telemetry` prints it.

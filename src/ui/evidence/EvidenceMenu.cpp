@@ -14,6 +14,7 @@ void insertEvidenceItems(QMenu* fileMenu, QAction* before, const std::function<v
         int textId;
     } kItems[] = {
         {EvidenceCommand::ExportClip, TextId::ExportClipMenu},
+        {EvidenceCommand::ExportShareCopy, TextId::ExportShareCopyMenu},
         {EvidenceCommand::SaveSnapshot, TextId::SaveSnapshotMenu},
         {EvidenceCommand::SaveTelemetry, TextId::SaveTelemetryMenu},
     };

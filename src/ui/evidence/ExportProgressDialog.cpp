@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/evidence/ExportProgressDialog.h"
 
-#include "resources/ResourceIds.h"
 #include "text/TextTable.h"
 #include "ui/evidence/CommandSupport.h"
 
 #include <QCoreApplication>
 
-ExportProgressDialog::ExportProgressDialog(QWidget* owner)
+ExportProgressDialog::ExportProgressDialog(QWidget* owner, int labelId)
     : owner_(owner),
-      dialog_(resourceText(TextId::ExportingClip), resourceText(TextId::CancelButton), 0, 100, owner)
+      dialog_(resourceText(labelId), resourceText(TextId::CancelButton), 0, 100, owner)
 {
     dialog_.setWindowTitle(resourceText(TextId::ProductName));
     dialog_.setWindowModality(Qt::WindowModal);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "export/ExportProgress.h"
+#include "resources/ResourceIds.h"
 
 #include <QProgressDialog>
 
@@ -9,7 +10,8 @@
 // it; events are serviced between pictures so the dialog stays alive.
 class ExportProgressDialog : public IExportProgress {
 public:
-    explicit ExportProgressDialog(QWidget* owner);
+    // `labelId`: the text id of what is being written.
+    explicit ExportProgressDialog(QWidget* owner, int labelId = TextId::ExportingClip);
 
     void showExportProgress(int percent) override;
     bool exportCancelled() override;

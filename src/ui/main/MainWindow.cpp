@@ -92,6 +92,8 @@ const MainWindow::MenuCommand MainWindow::kMenuCommands[] = {
     {TextId::FileMenu, 0, 0, nullptr, nullptr},
     {TextId::FileMenu, EvidenceCommand::ExportClip, TextId::ExportClipMenu, nullptr,
      [](MainWindow& w) { exportRecordingClip(&w, w.opening_->openRecording()); }},
+    {TextId::FileMenu, EvidenceCommand::ExportShareCopy, TextId::ExportShareCopyMenu, nullptr,
+     [](MainWindow& w) { exportRecordingShareCopy(&w, w.opening_->openRecording()); }},
     {TextId::FileMenu, EvidenceCommand::SaveSnapshot, TextId::SaveSnapshotMenu, nullptr,
      [](MainWindow& w) { saveShownPicture(&w, w.opening_->openRecording()); }},
     {TextId::FileMenu, EvidenceCommand::SaveTelemetry, TextId::SaveTelemetryMenu, nullptr,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "imaging/ResourceImages.h"
+#include "imaging/SkinGlyphs.h"
 #include "ui/framework/Window.h"
 #include "playback/ShownRecording.h"
 
@@ -15,27 +15,6 @@
 #include <utility>
 #include <vector>
 
-
-// Pictures of characters, drawn side by side like a font. The pictures are
-// decoded once, when the set is made.
-class GlyphSet {
-public:
-    struct Glyph {
-        char16_t character;
-        int resource;
-    };
-    explicit GlyphSet(std::initializer_list<Glyph> glyphs);
-
-    // The picture of `character`, or null when the set has none.
-    const AlphaImage* glyph(QChar character) const;
-    // Draws the characters that have a picture, each advancing by its own
-    // width (0 for a picture that did not decode); others are skipped.
-    // Returns the width drawn.
-    int draw(QPainter& painter, const QString& text, int x, int y) const;
-
-private:
-    std::vector<std::pair<QChar, std::unique_ptr<AlphaImage>>> glyphs_;
-};
 
 // The date and the time of day of a recording time, in local time, or
 // dashes when there is no time (0) or it cannot be converted.

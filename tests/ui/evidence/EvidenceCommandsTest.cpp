@@ -124,6 +124,35 @@ TEST_F(EvidenceCommandsTest, CancelledOrRefusedExportLeavesNoFile)
     EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
 }
 
+// The viewing copy from the menu: refused while busy, offered as an .mp4
+// beside the recording's name, written with its manifest and named; a
+// cancel in the progress dialog leaves nothing.
+TEST_F(EvidenceCommandsTest, ShareCopyFromTheMenuWritesCopyAndManifestOrNothing)
+{
+    MainWindow window(std::make_unique<FakeWaveOutDevice>());
+    window.opening().openData(recording, false);
+    window.setBusy(true);
+    window.runCommand(EvidenceCommand::ExportShareCopy);
+    EXPECT_TRUE(asked.empty());
+    window.setBusy(false);
+
+    answer = out() + QStringLiteral("/cancelled.mp4");
+    CancelAtOnce cancel;
+    exportRecordingShareCopy(&window, {recording, 0}, &cancel);
+    EXPECT_TRUE(written().isEmpty()) << written().join(' ').toStdString();
+
+    boxes.shown.clear();
+    asked.clear();
+    answer = out() + QStringLiteral("/to-share.mp4");
+    window.runCommand(EvidenceCommand::ExportShareCopy);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].suggestedName, QStringLiteral("0001_001.mp4"));
+    EXPECT_EQ(asked[0].filterId, TextId::ShareCopyFilter);
+    EXPECT_EQ(written(), (QStringList{"to-share.mp4", "to-share.mp4.json"}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, resourceText(TextId::ShareCopyExported).arg(*answer));
+}
+
 // A name chosen in the save dialog that leads to the recording being watched
 // (a link to it, a hard link) is refused by all three commands, which say
 // so; the recording stays as it was.

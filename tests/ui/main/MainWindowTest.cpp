@@ -76,8 +76,8 @@ TEST_F(MainWindowTest, MenuTextsInOrder)
             texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
     EXPECT_EQ(texts, QStringList({u"ファイル(&F)"_qs, u"開く(&O)..."_qs, u"-"_qs, u"動画として書き出す..."_qs,
-                                  u"静止画を保存..."_qs, u"走行データを保存..."_qs, u"-"_qs, u"終了(&X)"_qs, u"表示(&V)"_qs,
-                                  u"イベント一覧(&L)"_qs, u"再生速度(&S)"_qs, u"設定(&S)"_qs,
+                                  u"共有用の動画を書き出す..."_qs, u"静止画を保存..."_qs, u"走行データを保存..."_qs, u"-"_qs,
+                                  u"終了(&X)"_qs, u"表示(&V)"_qs, u"イベント一覧(&L)"_qs, u"再生速度(&S)"_qs, u"設定(&S)"_qs,
                                   u"本体設定(&S)..."_qs, u"日時設定(&C)..."_qs, u"ヘルプ(&H)"_qs, u"ヘルプ(&H)..."_qs,
                                   u"-"_qs, u"バージョン情報(&A)..."_qs}));
     // Only the event list has a key of its own.
