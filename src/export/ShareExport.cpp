@@ -21,7 +21,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
-#include <future>
 #include <memory>
 
 namespace {
@@ -113,9 +112,8 @@ ShareExportResult exportInto(const ShareExportRequest& request, IExportProgress&
         fail(TextId::NoPictureToExport);
 
     // The source is hashed while the copy is encoded: the encoder leaves
-    // a core idle now and then.
-    std::future<std::optional<QString>> sourceSha =
-        std::async(std::launch::async, [source = request.source] { return sha256OfFile(source); });
+    // a core idle now and then. A cancel or failure stops it.
+    BackgroundSha256 sourceSha(request.source);
     progress.showExportProgress(kStartedPercent);
 
     // The copy ends with its last picture: the sound stops there too.
@@ -158,17 +156,20 @@ ShareExportResult exportInto(const ShareExportRequest& request, IExportProgress&
         copy.checkWrites(); // the system's reason, when a write failed
         throw;
     }
+    // Every byte of the copy is written: it is hashed from the page cache on
+    // the other core while this one waits for the sync.
+    BackgroundSha256 copySha(copy.temporaryPath());
     copy.finish();
 
-    const std::optional<QString> sourceHash = sourceSha.get();
+    const std::optional<QString> sourceHash = sourceSha.result();
     if (!sourceHash)
         fail(TextId::ShareCopyNotWritten);
     result.sourceSha256 = *sourceHash;
     result.copyPath = copy.target();
-    const std::optional<QString> copySha = sha256OfFile(copy.temporaryPath());
-    if (!copySha)
+    const std::optional<QString> copyHash = copySha.result();
+    if (!copyHash)
         fail(TextId::ShareCopyNotWritten);
-    result.copySha256 = *copySha;
+    result.copySha256 = *copyHash;
     manifestFile.write(manifest(sourceName, archive, result));
     manifestFile.finish();
     replaceAllOrNone({&copy, &manifestFile});
