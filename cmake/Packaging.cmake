@@ -65,8 +65,9 @@ set at hard stops. The recordings of a folder play one after another.
 
 For evidence, a recording can be exported as a lossless clip with a SHA-256
 manifest, its drive data as CSV and the picture on screen as PNG; to share,
-as an MP4 that browsers play, with the readings burned in under the picture. The
-recorder's settings are written onto its card, and a card can be restored.
+as an MP4 that browsers play, with the readings burned in under the picture.
+The recorder's settings are written onto its card, and a card can be
+restored.
 The command-line tool kvr-tool does the same for many files and cards at once.")
 set(CPACK_PACKAGE_CONTACT "${KVR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KVR_MAINTAINER}")
