@@ -6,7 +6,7 @@
 #include "ToolRun.h"
 
 #include "recording/RecordingFormat.h"
-#include "support/GridRecording.h"
+#include "support/PlannedEvents.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -15,43 +15,10 @@
 #include <QJsonObject>
 
 #include <cmath>
-#include <map>
 
 namespace {
 
-using RecordingFormat::LocalDateTime;
-
-constexpr int kPictures = 84; // three seconds
-
-// Picture i of every planned recording: taken i / 28 s after its start, at
-// 30 + i km/h, with a G of its own (raw X units) on each marked picture.
-struct PlannedFile {
-    const char* name;
-    LocalDateTime start;
-    std::map<int, std::int16_t> marked; // picture -> raw G
-    bool sound = false;
-};
-
-fixture::GridRecording recordingOf(const PlannedFile& file)
-{
-    fixture::GridRecording grid;
-    grid.pictures = kPictures;
-    grid.header.start = file.start;
-    grid.sound = file.sound;
-    grid.dateTime = [start = file.start](int i) {
-        LocalDateTime t = start;
-        t.second += i / RecordingFormat::kSlotsPerSecond;
-        return t;
-    };
-    for (const auto& [picture, g] : file.marked)
-        grid.marked.insert(picture);
-    grid.telemetry = [marked = file.marked](int i, RecordingWriter::PictureFields& fields) {
-        fields.speed = 30 + i;
-        const auto g = marked.find(i);
-        fields.gX = g == marked.end() ? 100 : g->second;
-    };
-    return grid;
-}
+using fixture::PlannedFile;
 
 // Breaks the signature of picture `index` of a recording written without
 // sound (one 8192-byte record per picture): the reader skips to the next.
@@ -98,7 +65,7 @@ TEST(EventsCommandTest, ListsEveryPlannedEventInTimeOrderAndEveryUnreadableFile)
         {"0000_001.DAT", {2026, 11, 21, 9, 0, 0}, {{5, 4444}}},
     };
     for (const PlannedFile& file : files)
-        recordingOf(file).save(card.file(QString::fromLatin1(file.name)));
+        fixture::plannedRecording(file).save(card.file(QString::fromLatin1(file.name)));
     breakPicture(card.file(QStringLiteral("0001_003.DAT")), 50);
     {
         QFile truncated(card.file(QStringLiteral("0002_001.DAT")));

@@ -10,7 +10,7 @@
 #include "playback/FakeWaveOutDevice.h"
 #include "recording/RecordingFormat.h"
 #include "support/EventLoop.h"
-#include "support/GridRecording.h"
+#include "support/PlannedEvents.h"
 #include "support/QtApp.h"
 #include "support/TempDir.h"
 #include "support/UiRecorders.h"
@@ -31,42 +31,17 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <cmath>
-#include <map>
 #include <thread>
 
 namespace {
 
-using RecordingFormat::LocalDateTime;
-
-constexpr int kPictures = 84; // three seconds
-
-// Picture i of every planned recording: taken i / 28 s after its start, at
-// 30 + i km/h, with a G of its own (raw X units) on each marked picture.
-struct PlannedFile {
-    const char* name;
-    LocalDateTime start;
-    std::map<int, std::int16_t> marked; // picture -> raw G
-};
+using fixture::PlannedFile;
 
 void writePlanned(const QString& path, const PlannedFile& file)
 {
-    fixture::GridRecording grid;
-    grid.pictures = kPictures;
-    grid.header.start = file.start;
+    fixture::GridRecording grid = fixture::plannedRecording(file);
     const auto jpeg = encodeJpeg(*Image::create(16, 12), 50);
     grid.jpeg = [jpeg](int) { return jpeg; };
-    grid.dateTime = [start = file.start](int i) {
-        LocalDateTime t = start;
-        t.second += i / RecordingFormat::kSlotsPerSecond;
-        return t;
-    };
-    for (const auto& [picture, g] : file.marked)
-        grid.marked.insert(picture);
-    grid.telemetry = [marked = file.marked](int i, RecordingWriter::PictureFields& fields) {
-        fields.speed = 30 + i;
-        const auto g = marked.find(i);
-        fields.gX = g == marked.end() ? 100 : g->second;
-    };
     // Sound keeps the clock: the fake device never plays it, so a recording
     // opened stays on the frame it starts from.
     grid.sound = true;
