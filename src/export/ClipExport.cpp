@@ -178,15 +178,10 @@ ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer cont
 
     ClipExportResult result;
     VideoArchive archive;
-    OpeningProgress opening(progress, kOpenedPercent);
-    archive.open(request.source, opening);
-    if (opening.cancelled() || progress.exportCancelled()) {
+    if (!openForExport(archive, request.source, progress, kOpenedPercent)) {
         result.cancelled = true;
         return result;
     }
-
-    if (archive.slotCount() == 0)
-        fail(TextId::NoPictureToExport);
     const SlotRange range = slotRangeForSeconds(request.fromSeconds, request.toSeconds, archive.slotCount());
     const bool toTheEnd = range.to == archive.slotCount();
     const std::optional<FirstPicture> first = firstPicture(archive, range);

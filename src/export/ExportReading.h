@@ -2,31 +2,21 @@
 #pragma once
 
 #include "export/ExportProgress.h"
-#include "recording/ILoadingProgress.h"
 
 #include <QByteArray>
 #include <cstdint>
 #include <optional>
 
+class QString;
 class VideoArchive;
 
 // What every export of a recording does while reading it.
 
-// The archive's progress folded into the first `sharePercent` of the
-// export's, and the user's cancel remembered for when the open returns.
-class OpeningProgress : public ILoadingProgress {
-public:
-    OpeningProgress(IExportProgress& progress, int sharePercent) : progress_(progress), share_(sharePercent) {}
-    void showLoadingProgress(int percent) override { progress_.showExportProgress(percent * share_ / 100); }
-    void pumpEvents() override { cancelled_ = progress_.exportCancelled() || cancelled_; }
-    void showWarning(const QString& text) override { progress_.showWarning(text); }
-    bool cancelled() const { return cancelled_; }
-
-private:
-    IExportProgress& progress_;
-    int share_;
-    bool cancelled_ = false;
-};
+// Opens `source` into `archive`, its progress shown as the first
+// `sharePercent` of the export's; false when the user stopped the export
+// meanwhile. Raises VideoArchiveException for an unreadable recording and
+// ExportException (NoPictureToExport) for one without pictures.
+bool openForExport(VideoArchive& archive, const QString& source, IExportProgress& progress, int sharePercent);
 
 // The sound the viewer plays for the open recording: the data bytes of its
 // WAV from sample `first` up to sample `end` (or to the end when absent).

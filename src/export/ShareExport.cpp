@@ -97,14 +97,10 @@ ShareExportResult exportInto(const ShareExportRequest& request, IExportProgress&
 
     ShareExportResult result;
     VideoArchive archive;
-    OpeningProgress opening(progress, kOpenedPercent);
-    archive.open(request.source, opening);
-    if (opening.cancelled() || progress.exportCancelled()) {
+    if (!openForExport(archive, request.source, progress, kOpenedPercent)) {
         result.cancelled = true;
         return result;
     }
-    if (archive.slotCount() == 0)
-        fail(TextId::NoPictureToExport);
     result.range = slotRangeForSeconds(request.fromSeconds, request.toSeconds, archive.slotCount());
     const SlotRange range = result.range;
     ShareFrames frames(archive, range);
