@@ -30,10 +30,12 @@ PING_PATIENCE_S = 5.0
 TITLE_SUFFIX = "KVR-M48C"
 OPEN_DIALOG = "開く"
 # Windows that random input may hit: menus (no title), message boxes
-# (警告, 確認, 情報, エラー) and the About dialog.
-SAFE_DIALOGS = {"", "警告", "確認", "情報", "エラー", "バージョン情報"}
+# (警告, 確認, 情報, エラー), the About dialog and the event list (it only
+# reads, and opens what it lists).
+SAFE_DIALOGS = {"", "警告", "確認", "情報", "エラー", "バージョン情報", "イベント一覧"}
 KEYS = ["space", "Return", "Escape", "Left", "Right", "Up", "Down", "Tab", "shift+Tab", "Home", "End",
-        "Prior", "Next", "alt+f", "alt+s", "alt+h", "o", "x", "a", "Delete", "BackSpace", "F1", "F10"]
+        "Prior", "Next", "alt+f", "alt+s", "alt+h", "alt+v", "o", "x", "a", "Delete", "BackSpace", "F1", "F10",
+        "e", "shift+e", "bracketleft", "bracketright", "0", "ctrl+l"]
 
 
 def xdotool(*args):
