@@ -33,11 +33,6 @@ using RecordingFormat::soundSampleAtSlot;
 constexpr int kOpenedPercent = 20;
 constexpr int kCopiedPercent = 95;
 
-[[noreturn]] void fail(int textId)
-{
-    throw ExportException(resourceText(textId));
-}
-
 // What the clip's tags carry where the source's SHA-256 goes until it is
 // known: as long as the 64 hex digits, and made of the one character that no
 // file name (the other text in the tags) can hold.
@@ -55,18 +50,18 @@ void fillInHeaders(FileReplacement& clip, std::int64_t headersSize, const QByteA
 {
     QFile written(clip.temporaryPath());
     if (text.size() != placeholder.size() || !written.open(QIODevice::ReadOnly))
-        fail(TextId::ClipNotWritten);
+        failExport(TextId::ClipNotWritten);
     const QByteArray headers = written.read(headersSize);
     int filled = 0;
     for (qsizetype at = headers.indexOf(placeholder); at >= 0; at = headers.indexOf(placeholder, at + text.size())) {
         if (!clip.seek(at) || clip.write(text) != text.size()) {
             clip.checkWrites(); // the system's reason
-            fail(TextId::ClipNotWritten);
+            failExport(TextId::ClipNotWritten);
         }
         ++filled;
     }
     if (filled == 0)
-        fail(TextId::ClipNotWritten);
+        failExport(TextId::ClipNotWritten);
 }
 
 // Where the clip came from, for the clip's own tags and for the manifest.
@@ -151,14 +146,14 @@ SlotRange slotRangeForSeconds(double fromSeconds, std::optional<double> toSecond
     const bool toInside =
         !toSeconds || (std::isfinite(*toSeconds) && *toSeconds > fromSeconds && *toSeconds <= length + kMargin);
     if (!fromInside || !toInside)
-        fail(TextId::BadExportRange);
+        failExport(TextId::BadExportRange);
     const auto firstSlotFrom = [](double seconds) {
         return static_cast<int>(std::ceil(seconds * RecordingFormat::kSlotsPerSecond - kMargin));
     };
     const int from = firstSlotFrom(fromSeconds);
     const int to = toSeconds ? std::min(firstSlotFrom(*toSeconds), slotCount) : slotCount;
     if (from >= to)
-        fail(TextId::BadExportRange);
+        failExport(TextId::BadExportRange);
     return SlotRange{from, to};
 }
 
@@ -186,7 +181,7 @@ ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer cont
     const bool toTheEnd = range.to == archive.slotCount();
     const std::optional<FirstPicture> first = firstPicture(archive, range);
     if (!first)
-        fail(TextId::NoPictureToExport);
+        failExport(TextId::NoPictureToExport);
 
     Provenance provenance;
     provenance.sourceName = QFileInfo(request.source).fileName();
@@ -249,11 +244,8 @@ ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer cont
             }
         }
         writer.finish();
-        const std::optional<QString> sourceSha = sourceHash.result();
-        if (!sourceSha)
-            fail(TextId::ClipNotWritten);
-        provenance.sourceSha256 = *sourceSha;
-        fillInHeaders(clip, writer.headersSize(), pendingSha256().toLatin1(), sourceSha->toLatin1());
+        provenance.sourceSha256 = sourceHash.result(TextId::ClipNotWritten);
+        fillInHeaders(clip, writer.headersSize(), pendingSha256().toLatin1(), provenance.sourceSha256.toLatin1());
     } catch (const ExportException&) {
         clip.checkWrites(); // the system's reason, when a write failed
         throw;
@@ -267,10 +259,7 @@ ClipExportResult exportInto(const ClipExportRequest& request, ClipContainer cont
     result.frames = range.count();
     result.soundBytes = sampleCount;
     result.sourceSha256 = provenance.sourceSha256;
-    const std::optional<QString> clipSha = clipHash.result();
-    if (!clipSha)
-        fail(TextId::ClipNotWritten);
-    result.clipSha256 = *clipSha;
+    result.clipSha256 = clipHash.result(TextId::ClipNotWritten);
     manifestFile.write(manifest(provenance, range, range.from == 0 && toTheEnd, result));
     manifestFile.finish();
     // A clip without its manifest is no evidence: both or neither.
@@ -286,7 +275,7 @@ ClipExportResult exportClip(const ClipExportRequest& request, IExportProgress& p
 {
     const std::optional<ClipContainer> container = clipContainerFor(request.target);
     if (!container)
-        fail(TextId::UnsupportedClipType);
+        failExport(TextId::UnsupportedClipType);
     try {
         return exportInto(request, *container, progress);
     } catch (const FileWriteException& e) {

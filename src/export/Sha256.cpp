@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/Sha256.h"
 
+#include "export/ExportException.h"
+
 #include <QFile>
 #include <memory>
 #include <new>
@@ -54,9 +56,11 @@ BackgroundSha256::BackgroundSha256(const QString& path)
 {
 }
 
-std::optional<QString> BackgroundSha256::result()
+QString BackgroundSha256::result(int failureTextId)
 {
     if (thread_.joinable())
         thread_.join();
-    return value_;
+    if (!value_)
+        failExport(failureTextId);
+    return *value_;
 }

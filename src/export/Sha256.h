@@ -18,8 +18,9 @@ std::optional<QString> sha256OfFile(const QString& path, std::stop_token stop = 
 class BackgroundSha256 {
 public:
     explicit BackgroundSha256(const QString& path);
-    // Waits for the hash.
-    std::optional<QString> result();
+    // Waits for the hash; raises ExportException `failureTextId` when the
+    // file could not be read to its end.
+    QString result(int failureTextId);
 
 private:
     std::optional<QString> value_;

@@ -37,11 +37,6 @@ constexpr char kViewingCopyNote[] =
     "A re-encoded viewing copy: its pictures and sound are not the recording's own bytes. The lossless export "
     "(kvr-tool export, File > Export as Video...) of the source is the evidence.";
 
-[[noreturn]] void fail(int textId)
-{
-    throw ExportException(resourceText(textId));
-}
-
 bool isMp4Name(const QString& path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("mp4"), Qt::CaseInsensitive) == 0;
@@ -105,7 +100,7 @@ ShareExportResult exportInto(const ShareExportRequest& request, IExportProgress&
     const SlotRange range = result.range;
     ShareFrames frames(archive, range);
     if (frames.frameSize().isEmpty())
-        fail(TextId::NoPictureToExport);
+        failExport(TextId::NoPictureToExport);
 
     // The source is hashed while the copy is encoded: the encoder leaves
     // a core idle now and then. A cancel or failure stops it.
@@ -157,15 +152,9 @@ ShareExportResult exportInto(const ShareExportRequest& request, IExportProgress&
     BackgroundSha256 copySha(copy.temporaryPath());
     copy.finish();
 
-    const std::optional<QString> sourceHash = sourceSha.result();
-    if (!sourceHash)
-        fail(TextId::ShareCopyNotWritten);
-    result.sourceSha256 = *sourceHash;
+    result.sourceSha256 = sourceSha.result(TextId::ShareCopyNotWritten);
     result.copyPath = copy.target();
-    const std::optional<QString> copyHash = copySha.result();
-    if (!copyHash)
-        fail(TextId::ShareCopyNotWritten);
-    result.copySha256 = *copyHash;
+    result.copySha256 = copySha.result(TextId::ShareCopyNotWritten);
     manifestFile.write(manifest(sourceName, archive, result));
     manifestFile.finish();
     replaceAllOrNone({&copy, &manifestFile});
@@ -179,7 +168,7 @@ ShareExportResult exportInto(const ShareExportRequest& request, IExportProgress&
 ShareExportResult exportShareCopy(const ShareExportRequest& request, IExportProgress& progress)
 {
     if (!isMp4Name(request.target))
-        fail(TextId::UnsupportedShareCopyType);
+        failExport(TextId::UnsupportedShareCopyType);
     try {
         return exportInto(request, progress);
     } catch (const FileWriteException& e) {
